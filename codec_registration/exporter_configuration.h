@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+// The export session's worker pool, from the "exporter" settings.
+struct ExporterConfiguration {
+    int initialWorkers = 1;
+    int maxWorkers = -1;  // -1: the number of hardware threads plus one
+};
+
+// Reads "initialWorkers" then "maxWorkers"; the first failure ends the reading and keeps what
+// was stored so far.
+void from_json(const nlohmann::json& json, ExporterConfiguration& configuration);
+
+// The exporter's settings from the loaded document, with -1 replaced by the hardware threads + 1.
+ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document);

@@ -1,0 +1,68 @@
+#include "codec_registration/codec_registry.h"
+#include "codec_registration/four_char_code.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodecDetails, DescribesTessaro)
+{
+    const CodecDetails& details = CodecRegistry::details();
+    EXPECT_EQ(details.fullName, "Tessaro by Orvane");
+    EXPECT_EQ(details.formatName, "Quicktime Tessaro Format");
+    EXPECT_EQ(details.shortName, "Tessaro");
+    EXPECT_EQ(details.extension, "mov");
+    EXPECT_EQ(memoryOrderCode(details.fourCC), 0x63787671u);  // bytes q v x c
+    EXPECT_EQ(memoryOrderCode(details.fileType), 0x30787671u);
+    EXPECT_FALSE(details.hasSubTypes());
+    EXPECT_TRUE(details.hasQualityForSubType({'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(details.quality.names.begin()->first, 1);
+    EXPECT_EQ(details.quality.names.rbegin()->first, 5);
+    EXPECT_EQ(details.quality.names.at(details.quality.defaultQuality), "Optimal");
+    EXPECT_EQ(details.importerType, 0x51565850u);  // 'QVXP': stored as the bytes P X V Q
+    EXPECT_EQ(details.aeModuleSignature, 0x51565841u);
+    EXPECT_EQ(details.aeCreateType, 0x5156585Fu);
+    EXPECT_EQ(details.paramsVersion, 7);
+}
+
+TEST(CodecDetails, SubTypeQualityLookupThrowsForUnknownSubType)
+{
+    CodecDetails withSubTypes = kCodecDetails;
+    withSubTypes.subTypes = {{{'a', 'b', 'c', 'd'}, "ABCD"}};
+    withSubTypes.quality.qualityForSubType = {{{'a', 'b', 'c', 'd'}, false}};
+    EXPECT_FALSE(withSubTypes.hasQualityForSubType({'a', 'b', 'c', 'd'}));
+    EXPECT_THROW(withSubTypes.hasQualityForSubType({'z', 'z', 'z', 'z'}), std::out_of_range);
+    withSubTypes.quality.enabled = false;
+    EXPECT_FALSE(withSubTypes.hasQualityForSubType({'z', 'z', 'z', 'z'}));
+}
+
+TEST(CodecRegistry, PixelFormatSizeDependsOnlyOnBestQuality)
+{
+    for (int quality : {0, 1, 2, 3, 4, 5, 6})
+        for (CodecAlpha alpha : {kCodecAlphaNone, kCodecAlphaPresent})
+            EXPECT_DOUBLE_EQ(CodecRegistry::getPixelFormatSize(alpha, {'x', 'x', 'x', 'x'}, quality),
+                             quality == 5 ? 1.032 : 0.793);
+}
+
+// Runs in a process of its own (one test per process), so nothing has built a registry yet.
+TEST(CodecRegistry, LogNameIsEmptyUntilTheFirstRegistry)
+{
+    EXPECT_EQ(CodecRegistry::logName(), "");
+    ASSERT_TRUE(CodecRegistry::codec());
+    EXPECT_EQ(CodecRegistry::logName(), "Tessaro (Metal)");
+}
+
+TEST(CodecRegistry, ResetRegistryIsRebuiltAndCopiesKeepWorking)
+{
+    std::shared_ptr<CodecRegistry>& shared = CodecRegistry::codec();
+    const CodecRegistry copy = *shared;
+    shared.reset();  // what the shut-down hooks do
+
+    std::shared_ptr<CodecRegistry>& again = CodecRegistry::codec();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(bool(copy.encoderFactory));
+    EXPECT_TRUE(bool(copy.decoderFactory));
+    EXPECT_EQ(CodecRegistry::logName(), "Tessaro (Metal)");
+}
+
+} // namespace
