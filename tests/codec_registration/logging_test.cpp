@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -92,20 +91,18 @@ TEST(Logger, ThreadNamesFirstNameWinsAndUnnamedThreadsShowTheirId)
 {
     TempDir dir;
     kst::Logger logger(kst::kSeverityInfo, dir.path().string(), kst::kStyleShortWithThreadName);
-    std::thread::id unnamed;
+    std::promise<std::thread::id> firstLogged;
     std::promise<void> secondDone;
     // Both threads stay alive together so that they cannot share an id.
     std::thread first([&] {
-        unnamed = std::this_thread::get_id();
         logger.pushMessage(message(kst::kSeverityInfo, "before\n"));
         logger.nameThread("late");
         logger.pushMessage(message(kst::kSeverityInfo, "after\n"));
+        firstLogged.set_value(std::this_thread::get_id());
         secondDone.get_future().wait();
     });
+    const std::thread::id unnamed = firstLogged.get_future().get();
     std::thread second([&] {
-        while (unnamed == std::thread::id())
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the first thread's lines queue first
         logger.nameThread("worker1");
         logger.nameThread("worker2");
         logger.pushMessage(message(kst::kSeverityWarning, "named\n"));
