@@ -85,7 +85,7 @@ std::vector<Atom> childAtoms(const std::string& file, const Atom& parent)
     return atomsIn(file, parent.offset + 8, parent.offset + parent.size);
 }
 
-const Atom& find(const std::vector<Atom>& atoms, const std::string& type)
+Atom find(const std::vector<Atom>& atoms, const std::string& type)
 {
     for (const Atom& atom : atoms) {
         if (atom.type == type)

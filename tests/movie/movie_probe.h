@@ -33,6 +33,6 @@ std::vector<Atom> atomsIn(const std::string& file, uint64_t begin, uint64_t end)
 std::vector<Atom> topLevelAtoms(const std::string& file);
 std::vector<Atom> childAtoms(const std::string& file, const Atom& parent);
 // The first box of that type in the list; throws when there is none.
-const Atom& find(const std::vector<Atom>& atoms, const std::string& type);
+Atom find(const std::vector<Atom>& atoms, const std::string& type);
 
 } // namespace movie_test

@@ -89,10 +89,10 @@ struct ReadbackTest : ::testing::Test {
 // The boxes of the first track's sample table, from the file's own bytes.
 std::vector<Atom> videoSampleTable(const std::string& file)
 {
-    const Atom& moov = find(topLevelAtoms(file), "moov");
-    const Atom& trak = find(childAtoms(file, moov), "trak");
-    const Atom& mdia = find(childAtoms(file, trak), "mdia");
-    const Atom& minf = find(childAtoms(file, mdia), "minf");
+    const Atom moov = find(topLevelAtoms(file), "moov");
+    const Atom trak = find(childAtoms(file, moov), "trak");
+    const Atom mdia = find(childAtoms(file, trak), "mdia");
+    const Atom minf = find(childAtoms(file, mdia), "minf");
     return childAtoms(file, find(childAtoms(file, minf), "stbl"));
 }
 
@@ -149,11 +149,11 @@ TEST_F(ReadbackTest, VideoTrackCarriesTheSamplesAtTheSnappedRate)
         const std::vector<Atom> sampleTable = videoSampleTable(file);
         // Without a sync-sample table every sample is a key frame.
         EXPECT_FALSE(contains(sampleTable, "stss")) << "some sample is not a key frame";
-        const Atom& stsd = find(sampleTable, "stsd");
+        const Atom stsd = find(sampleTable, "stsd");
         const std::string description = file.substr(stsd.offset + 16);  // after version, flags, count
         EXPECT_EQ(description.substr(4, 4), "qvxc");
         EXPECT_EQ(uint8_t(description[83]), c.bitsPerCodedSample);  // depth, big-endian 16 bits
-        const Atom& trak = find(childAtoms(file, find(topLevelAtoms(file), "moov")), "trak");
+        const Atom trak = find(childAtoms(file, find(topLevelAtoms(file), "moov")), "trak");
         EXPECT_FALSE(contains(childAtoms(file, trak), "edts")) << "the movie has an edit list";
         EXPECT_TRUE(errors.empty());
     }
@@ -244,14 +244,14 @@ TEST_F(ReadbackTest, ReservedHeaderLiesBeforeTheSamples)
         std::vector<std::string> types;
         for (const Atom& atom : atoms)
             types.push_back(atom.type);
-        const Atom& moov = find(atoms, "moov");
-        const Atom& udta = find(childAtoms(bytes, moov), "udta");
+        const Atom moov = find(atoms, "moov");
+        const Atom udta = find(childAtoms(bytes, moov), "udta");
         const std::vector<Atom> userData = childAtoms(bytes, udta);
         if (reserveHeader) {
             ASSERT_EQ(types, (std::vector<std::string>{"ftyp", "moov", "free", "wide", "mdat"}));
             // The header and the padding after it fill the reservation exactly.
             EXPECT_EQ(int64_t(moov.size + atoms[2].size), reservation);
-            const Atom& xmp = find(userData, "XMP_");
+            const Atom xmp = find(userData, "XMP_");
             EXPECT_EQ(xmp.size, uint64_t(metadataReserve + 8));
             EXPECT_EQ(bytes.substr(xmp.offset + 8, metadataReserve), std::string(metadataReserve, ' '));
         } else {
