@@ -51,38 +51,29 @@ AVRational frameDurationOf(const Rational& rate)
 }
 
 struct PcmCodec {
+    AudioEncoding encoding;
+    int bytesPerSample;
     AVCodecID id;
     AVSampleFormat format;
 };
 
-// The PCM codec for an encoding and sample size; AV_CODEC_ID_NONE where there is none.
-PcmCodec pcmCodecFor(AudioEncoding encoding, int bytesPerSample)
+constexpr PcmCodec kPcmCodecs[] = {
+    {kAudioSigned, 1, AV_CODEC_ID_PCM_S8, AV_SAMPLE_FMT_U8},
+    {kAudioSigned, 2, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16},
+    {kAudioSigned, 4, AV_CODEC_ID_PCM_S32LE, AV_SAMPLE_FMT_S32},
+    {kAudioUnsigned, 1, AV_CODEC_ID_PCM_U8, AV_SAMPLE_FMT_U8},
+    {kAudioUnsigned, 2, AV_CODEC_ID_PCM_U16LE, AV_SAMPLE_FMT_S16},
+    {kAudioUnsigned, 4, AV_CODEC_ID_PCM_U32LE, AV_SAMPLE_FMT_S32},
+};
+
+// The PCM codec for an encoding and sample size; null where there is none.
+const PcmCodec* pcmCodecFor(AudioEncoding encoding, int bytesPerSample)
 {
-    const bool isSigned = encoding == kAudioSigned;
-    const bool isUnsigned = encoding == kAudioUnsigned;
-    switch (bytesPerSample) {
-    case 1:
-        if (isSigned)
-            return {AV_CODEC_ID_PCM_S8, AV_SAMPLE_FMT_U8};
-        if (isUnsigned)
-            return {AV_CODEC_ID_PCM_U8, AV_SAMPLE_FMT_U8};
-        break;
-    case 2:
-        if (isSigned)
-            return {AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16};
-        if (isUnsigned)
-            return {AV_CODEC_ID_PCM_U16LE, AV_SAMPLE_FMT_S16};
-        break;
-    case 4:
-        if (isSigned)
-            return {AV_CODEC_ID_PCM_S32LE, AV_SAMPLE_FMT_S32};
-        if (isUnsigned)
-            return {AV_CODEC_ID_PCM_U32LE, AV_SAMPLE_FMT_S32};
-        break;
-    default:
-        break;
+    for (const PcmCodec& codec : kPcmCodecs) {
+        if (codec.encoding == encoding && codec.bytesPerSample == bytesPerSample)
+            return &codec;
     }
-    return {AV_CODEC_ID_NONE, AV_SAMPLE_FMT_NONE};
+    return nullptr;
 }
 
 } // namespace
@@ -93,7 +84,7 @@ void checkAudioFormat(int channels, int sampleRate, int bytesPerSample, AudioEnc
         throw std::runtime_error("unsupported audio format: " + std::to_string(channels) + " channels");
     if (sampleRate < 1)
         throw std::runtime_error("unsupported audio format: sample rate " + std::to_string(sampleRate));
-    if (pcmCodecFor(encoding, bytesPerSample).id == AV_CODEC_ID_NONE)
+    if (!pcmCodecFor(encoding, bytesPerSample))
         throw std::runtime_error("unsupported audio format: " + std::to_string(bytesPerSample) +
                                  " bytes per sample, encoding " + std::to_string(int(encoding)));
     // The mov muxer refuses these two when it writes the header, after the file has been begun.
@@ -106,10 +97,9 @@ void setAVCodecParams(int channels, int sampleRate, int bytesPerSample, AudioEnc
                       AVCodecParameters& parameters)
 {
     parameters.codec_type = AVMEDIA_TYPE_AUDIO;
-    const PcmCodec codec = pcmCodecFor(encoding, bytesPerSample);
-    if (codec.id != AV_CODEC_ID_NONE) {
-        parameters.codec_id = codec.id;
-        parameters.format = codec.format;
+    if (const PcmCodec* codec = pcmCodecFor(encoding, bytesPerSample)) {
+        parameters.codec_id = codec->id;
+        parameters.format = codec->format;
     }
     av_channel_layout_uninit(&parameters.ch_layout);
     av_channel_layout_default(&parameters.ch_layout, channels);

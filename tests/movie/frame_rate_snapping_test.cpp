@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
+struct SnapCase {
+    Rational rate;
+    Rational expected;
+};
+
+void expectSnaps(std::initializer_list<SnapCase> cases)
+{
+    for (const SnapCase& c : cases) {
+        const Rational result = SimplifyAndSnapToMpegFrameRate(c.rate);
+        EXPECT_EQ(result, c.expected) << c.rate << " gave " << result;
+    }
+}
+
 TEST(SimplifyAndSnapToMpegFrameRate, ReducesAndSnapsToStandardRates)
 {
-    const struct {
-        Rational rate;
-        Rational expected;
-    } cases[] = {
+    expectSnaps({
         {{30000, 1001}, {30000, 1001}},
         {{60000, 2002}, {30000, 1001}},
         {{2997, 100}, {30000, 1001}},
@@ -34,20 +45,13 @@ TEST(SimplifyAndSnapToMpegFrameRate, ReducesAndSnapsToStandardRates)
         // Inclusive tolerance of 0.01 %: 25.0025 passes, 25.0026 does not.
         {{250025, 10000}, {25, 1}},
         {{250026, 10000}, {125013, 5000}},
-    };
-    for (const auto& c : cases) {
-        const Rational result = SimplifyAndSnapToMpegFrameRate(c.rate);
-        EXPECT_EQ(result, c.expected) << c.rate << " gave " << result;
-    }
+    });
 }
 
 TEST(SimplifyAndSnapToMpegFrameRate, ExtremeTermsDoNotFault)
 {
     // Products with the table's terms exceed 64 bits, and |INT64_MIN| has no 64-bit magnitude.
-    const struct {
-        Rational rate;
-        Rational expected;
-    } cases[] = {
+    expectSnaps({
         {{0, 0}, {0, 0}},
         {{INT64_MAX, 1}, {INT64_MAX, 1}},
         {{INT64_MAX, INT64_MAX}, {1, 1}},
@@ -57,11 +61,7 @@ TEST(SimplifyAndSnapToMpegFrameRate, ExtremeTermsDoNotFault)
         {{INT64_MIN, 2}, {INT64_MIN / 2, 1}},
         {{1, INT64_MIN}, {1, INT64_MIN}},
         {{30 * (int64_t(1) << 57) + 1, int64_t(1) << 57}, {30, 1}},  // irreducible, close to 30
-    };
-    for (const auto& c : cases) {
-        const Rational result = SimplifyAndSnapToMpegFrameRate(c.rate);
-        EXPECT_EQ(result, c.expected) << c.rate << " gave " << result;
-    }
+    });
 }
 
 } // namespace
