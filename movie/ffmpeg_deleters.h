@@ -1,0 +1,42 @@
+#pragma once
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/dict.h>
+#include <libavutil/mem.h>
+}
+
+#include <memory>
+
+// Owners of the FFmpeg objects shared by the movie writer and the movie reader.
+
+struct FormatContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+};
+
+// Flushes what is still buffered (the file callbacks decide whether it may still reach the
+// file), then frees the buffer, which the context may have reallocated, and the context.
+struct IOContextDeleter {
+    void operator()(AVIOContext* context) const
+    {
+        avio_flush(context);
+        av_freep(&context->buffer);
+        avio_context_free(&context);
+    }
+};
+
+// Guards a dictionary variable: av_dict_set may replace the dictionary the variable points to.
+struct DictDeleter {
+    void operator()(AVDictionary** dictionary) const { av_dict_free(dictionary); }
+};
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
+using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using DictGuard = std::unique_ptr<AVDictionary*, DictDeleter>;

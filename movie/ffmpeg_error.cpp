@@ -1,0 +1,12 @@
+#include "movie/ffmpeg_error.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+std::string ffmpegErrorText(int error)
+{
+    char buffer[64] = {};
+    av_make_error_string(buffer, sizeof buffer, error);
+    return buffer;
+}

@@ -1,0 +1,67 @@
+#include "movie/stdio_movie_file.h"
+
+#include "codec_registration/logging.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Shared by the members and every copy of them; dropping it never closes the stream.
+struct FileHolder {
+    FILE* file = nullptr;
+};
+
+void report(const MovieErrorCallback& onError, const char* text)
+{
+    if (onError)
+        onError(text);
+}
+
+constexpr size_t kFailed = size_t(-1);
+
+} // namespace
+
+MovieFile createMovieFile(const std::string& path, MovieErrorCallback onError)
+{
+    auto holder = std::make_shared<FileHolder>();
+    MovieFile file;
+    file.open = [path, holder] {
+        KST_INFO("opening ", path, " for writing");
+        // A second open starts the file afresh; the earlier stream must not leak.
+        if (holder->file) {
+            std::fclose(holder->file);
+            holder->file = nullptr;
+        }
+        holder->file = std::fopen(path.c_str(), "wb");
+        if (!holder->file)
+            throw std::runtime_error("couldn't open output file");
+    };
+    file.write = [holder, onError](const uint8_t* data, int size) -> size_t {
+        if (size == 0 && holder->file)
+            return 0;  // fwrite of one empty item reports nothing written
+        if (!holder->file || size < 0 || std::fwrite(data, size_t(size), 1, holder->file) != 1) {
+            report(onError, "Could not write to file");
+            return kFailed;
+        }
+        return 0;
+    };
+    file.seek = [holder, onError](int64_t offset, int whence) -> int {
+        if (!holder->file || fseeko(holder->file, off_t(offset), whence) != 0) {
+            report(onError, "Could not seek in file");
+            return -1;
+        }
+        return 0;
+    };
+    file.close = [holder]() -> int {
+        if (!holder->file)
+            return -1;
+        FILE* stream = std::exchange(holder->file, nullptr);
+        return std::fclose(stream) == 0 ? 0 : -1;
+    };
+    return file;
+}
