@@ -37,18 +37,27 @@ Picture makePicture(uint32_t width, uint32_t height,
 
 Picture makeTestPicture(uint32_t width, uint32_t height, uint32_t seed)
 {
+    // Tiles of 20 x 12 pixels, not aligned with any block, each flat, a gradient, stripes or
+    // noise, so that a frame mixes every kind of luma block, chroma record and alpha mode.
     return makePicture(width, height, [seed](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
         uint32_t noise = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
         noise = (noise ^ (noise >> 13)) * 0x5bd1e995u;
         noise ^= noise >> 15;
-        const bool edge = ((x / 7 + y / 5 + seed) % 3) == 0;
-        const uint8_t r = uint8_t(edge ? 230 : (x * 3 + y) & 0xFF);
-        const uint8_t g = uint8_t((y * 5 + (noise & 0x0F)) & 0xFF);
-        const uint8_t b = uint8_t(((x ^ y) * 7 + seed) & 0xFF);
-        // Alpha: transparent, opaque and ramped areas.
-        const uint32_t zone = (x / 16 + y / 16 + seed) % 4;
-        const uint8_t a = zone == 0 ? 0 : zone == 1 ? 255 : zone == 2 ? uint8_t(x * 11 + y) : uint8_t(noise >> 24);
-        return {r, g, b, a};
+        const uint32_t tile = x / 20 + 7 * (y / 12) + seed;
+        switch (tile % 5) {
+        case 0:  // flat, transparent
+            return {uint8_t(tile * 40), uint8_t(90 + tile * 13), uint8_t(200 - tile * 7), 0};
+        case 1:  // gentle gradient, opaque
+            return {uint8_t(x / 2 + 30), uint8_t(y / 2 + 60), uint8_t((x + y) / 4 + 100), 255};
+        case 3:  // steep gradient with a little noise, alpha nearly opaque
+            return {uint8_t(x * 3 + (noise & 3)), uint8_t(y * 2), uint8_t(x + y * 3 + (noise & 7)),
+                    uint8_t(250 + (noise & 3))};
+        case 2:  // stripes, alpha in steps
+            return {uint8_t((x / 3) % 2 ? 230 : 20), uint8_t((y / 2) % 2 ? 200 : 40), uint8_t(x * 5),
+                    uint8_t((x / 4) % 2 ? 255 : 128)};
+        default:  // noise
+            return {uint8_t(noise), uint8_t(noise >> 8), uint8_t(noise >> 16), uint8_t(noise >> 24)};
+        }
     });
 }
 
