@@ -8,6 +8,9 @@
 
 namespace tessaro {
 
+// Row, column, quadrant, sub-block and pixel numbers are taken modulo their count, so that no
+// shift reaches 32 (or 64) bits whatever a caller passes.
+
 // ---------------------------------------------------------------------------------------------
 // Luma control word: min in bits 0-11, max in 12-23, then (bits per pixel - 1) of pixel rows
 // 0 to 3 in two bits each from bit 24. min and max stand for min/4095 and max/4095.
@@ -21,7 +24,7 @@ constexpr uint32_t lumaControlMax(uint32_t controlWord) { return (controlWord >>
 // Bits per pixel (1 to 4) of pixel row 0 (top) to 3.
 constexpr uint32_t lumaRowBitsPerPixel(uint32_t controlWord, uint32_t row)
 {
-    return ((controlWord >> (24 + 2 * row)) & 3u) + 1;
+    return ((controlWord >> (24 + 2 * (row & 3u))) & 3u) + 1;
 }
 
 constexpr uint32_t makeLumaControlWord(uint32_t qmin, uint32_t qmax, const uint32_t (&bitsPerPixel)[kLumaBlockRows])
@@ -45,7 +48,7 @@ constexpr uint32_t GetNumBitsFromControlWord(uint32_t controlWord)
 constexpr uint32_t lumaRowBitOffset(uint32_t controlWord, uint32_t row)
 {
     uint32_t offset = 0;
-    for (uint32_t k = 0; k < row; ++k)
+    for (uint32_t k = 0; k < row && k < kLumaBlockRows; ++k)
         offset += 4 * lumaRowBitsPerPixel(controlWord, k);
     return offset;
 }
@@ -84,7 +87,7 @@ constexpr ChromaEndpoints chromaEndpoints(uint32_t endpointWord)
 
 constexpr uint32_t chromaSampleIndex(uint32_t indexWord, uint32_t row, uint32_t column)
 {
-    return (indexWord >> (8 * row + 2 * column)) & 3u;
+    return (indexWord >> (8 * (row & 3u) + 2 * (column & 3u))) & 3u;
 }
 
 // Tree word of a chroma record: 0 for one leaf; otherwise bit q says quadrant q is one leaf and
@@ -92,10 +95,10 @@ constexpr uint32_t chromaSampleIndex(uint32_t indexWord, uint32_t row, uint32_t 
 constexpr uint32_t kChromaQuadrants = 4;
 constexpr uint32_t kFullySplitChromaTree = 0xFFFF0000u;
 
-constexpr uint32_t chromaTreeQuadrantLeafBit(uint32_t quadrant) { return 1u << quadrant; }
+constexpr uint32_t chromaTreeQuadrantLeafBit(uint32_t quadrant) { return 1u << (quadrant & 3u); }
 constexpr uint32_t chromaTreeSubBlockLeafBit(uint32_t quadrant, uint32_t subBlock)
 {
-    return 1u << (16 + 4 * quadrant + subBlock);
+    return 1u << (16 + 4 * (quadrant & 3u) + (subBlock & 3u));
 }
 
 constexpr bool chromaQuadrantIsLeaf(uint32_t treeWord, uint32_t quadrant)
@@ -163,7 +166,7 @@ constexpr uint32_t countbits(uint32_t value) { return uint32_t(std::popcount(val
 
 constexpr uint32_t alphaSubBlockMode(uint32_t modeWord, uint32_t subBlock)
 {
-    return (modeWord >> (2 * subBlock)) & 3u;
+    return (modeWord >> (2 * (subBlock & 15u))) & 3u;
 }
 
 // Words of payload of a whole chroma block.
@@ -185,7 +188,7 @@ constexpr uint32_t alphaPayloadMin(uint64_t payload) { return uint32_t(payload &
 constexpr uint32_t alphaPayloadMax(uint64_t payload) { return uint32_t((payload >> 8) & 0xFFu); }
 constexpr uint32_t alphaPayloadIndex(uint64_t payload, uint32_t pixel)
 {
-    return uint32_t((payload >> (16 + 3 * pixel)) & 7u);
+    return uint32_t((payload >> (16 + 3 * (pixel & 15u))) & 7u);
 }
 
 constexpr uint64_t makeAlphaPayload(uint32_t qmin, uint32_t qmax, const uint32_t (&indices)[kAlphaSubBlocks])

@@ -54,6 +54,10 @@ std::optional<CodedFrameLayout> codedFrameLayout(uint32_t width, uint32_t height
 {
     if (width == 0 || height == 0)
         return std::nullopt;
+    // Over a byte per pixel whatever the picture: beyond 2^32 pixels no frame fits (and the 64-bit
+    // sums below cannot wrap).
+    if (uint64_t(width) * height > (uint64_t(1) << 32))
+        return std::nullopt;
     const WideLayout w = wideLayout(width, height);
     if (maxBytesWithAlpha(w) > std::numeric_limits<uint32_t>::max())
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
 
+#include <cmath>
+
 namespace tessaro::kernels {
 
 AlphaSubBlockCode EncodeAlphaBlock(const float (&alpha)[16])

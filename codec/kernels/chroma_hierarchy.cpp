@@ -132,6 +132,7 @@ float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, 
         g[4][c] = {2.0f * g[3][c].u - g[2][c].u, 2.0f * g[3][c].v - g[2][c].v};
     g[4][4] = {(g[4][3].u + g[3][3].u) / 2.0f, (g[4][3].v + g[3][3].v) / 2.0f};
 
+    // Distances are summed in single precision, pixel rows outer and columns inner.
     const float inverseStep = 1.0f / float(step);
     const uint32_t side = 4 * step;
     float sum = 0.0f;

@@ -55,6 +55,7 @@ struct Chroma {
     float v = 0.0f;
 };
 
+// du * du + dv * dv; distances are the IEEE square root of it.
 inline float squaredLength(float du, float dv) { return du * du + dv * dv; }
 inline float squaredDistance(Chroma a, Chroma b) { return squaredLength(a.u - b.u, a.v - b.v); }
 

@@ -67,6 +67,8 @@ TEST(CodedFrameLayout, RefusesEmptyAndOversizedPictures)
     EXPECT_FALSE(codedFrameLayout(10, 0, false));
     EXPECT_FALSE(codedFrameLayout(65536, 65536, false));  // the largest frame would pass 4 GiB
     EXPECT_FALSE(codedFrameCapacity(0xFFFFFFFFu, 0xFFFFFFFFu));
+    EXPECT_FALSE(codedFrameLayout(0xFFFFFFFFu, 1, true));
+    EXPECT_FALSE(codedFrameLayout(0xFFFFFFFFu, 2, true));
     EXPECT_TRUE(codedFrameLayout(16384, 16384, true));
 }
 
