@@ -1,0 +1,117 @@
+#include "codec/kernels/alpha_blocks.h"
+
+#include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/kernels/kernel_arithmetic.h"
+#include "codec/kernels/kernel_bindings.h"
+
+#include <cmath>
+
+namespace tessaro::kernels {
+
+AlphaSubBlockCode EncodeAlphaBlock(const float (&alpha)[16])
+{
+    float smallest = alpha[0];
+    float largest = alpha[0];
+    for (float value : alpha) {
+        smallest = std::fmin(smallest, value);
+        largest = std::fmax(largest, value);
+    }
+
+    AlphaSubBlockCode code;
+    if (!(largest > kInv255)) {
+        code.mode = kAlphaTransparent;
+        return code;
+    }
+    if (!(smallest < k254Over255)) {
+        code.mode = kAlphaOpaque;
+        return code;
+    }
+
+    // Indices are measured against the unquantised min and max.
+    uint32_t indices[kAlphaSubBlocks];
+    for (uint32_t j = 0; j < kAlphaSubBlocks; ++j) {
+        const float t = largest == smallest ? 0.0f : clamp01((alpha[j] - smallest) / (largest - smallest));
+        indices[j] = truncateToUnsigned(t * 7.0f + 0.5f);
+    }
+    code.mode = kAlphaCoded;
+    code.payload = makeAlphaPayload(truncateToUnsigned(smallest * 255.0f + 0.5f),
+                                    truncateToUnsigned(largest * 255.0f + 0.5f), indices);
+    return code;
+}
+
+void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, DeviceWords alphaData,
+                          DeviceWords output, metal::uint2 block)
+{
+    if (block.x >= cb.NumChromaBlocksX || block.y >= cb.NumChromaBlocksY || cb.TextureSizeX == 0 ||
+        cb.TextureSizeY == 0)
+        return;
+    const uint64_t blockIndex = uint64_t(cb.NumChromaBlocksX) * block.y + block.x;
+    const uint64_t staging = kAlphaStagingWordsPerBlock * blockIndex;
+
+    uint32_t modes = 0;
+    uint32_t payloadWords = 0;
+    for (uint32_t sy = 0; sy < 4; ++sy)
+        for (uint32_t sx = 0; sx < 4; ++sx) {
+            float alpha[16];
+            for (uint32_t r = 0; r < 4; ++r)
+                for (uint32_t c = 0; c < 4; ++c)
+                    alpha[4 * r + c] = readClampedPixel(input, cb.TextureSizeX, cb.TextureSizeY,
+                                                        16 * block.x + 4 * sx + c, 16 * block.y + 4 * sy + r)
+                                           .w;
+            const AlphaSubBlockCode code = EncodeAlphaBlock(alpha);
+            const uint32_t subBlock = 4 * sy + sx;
+            modes |= code.mode << (2 * subBlock);
+            if (code.mode == kAlphaCoded) {
+                alphaData.store(staging + payloadWords, lowWord(code.payload));
+                alphaData.store(staging + payloadWords + 1, highWord(code.payload));
+                payloadWords += kAlphaPayloadWords;
+            }
+        }
+    output.store(uint64_t(cb.AlphaControlWordOffset) + 2 * blockIndex, modes);
+}
+
+void CS_WriteAlphaData(const EncodeCB& cb, DeviceWords chromaBlockCount, DeviceWords alphaData, DeviceWords output,
+                       metal::uint2 position)
+{
+    const uint64_t blockIndex = position.x;
+    if (position.y != 0 || blockIndex >= uint64_t(cb.NumChromaBlocksX) * cb.NumChromaBlocksY)
+        return;
+    const uint64_t controlPair = uint64_t(cb.AlphaControlWordOffset) + 2 * blockIndex;
+    const uint32_t modes = output.load(controlPair);
+    const uint32_t start = output.load(controlPair + 1);
+    const uint64_t destination = uint64_t(cb.ChromaDataOffset) + chromaBlockCount.load(0) + start;
+    const uint64_t staging = kAlphaStagingWordsPerBlock * blockIndex;
+    const uint32_t words = alphaPayloadWordsOfBlock(modes);
+    for (uint32_t i = 0; i < words; ++i)
+        output.store(destination + i, alphaData.load(staging + i));
+}
+
+namespace entry {
+
+void CS_EncodeAlphaBlocks(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    using namespace bindings::encodeAlphaBlocks;
+    const EncodeCB& cb = arguments.constant<EncodeCB>(kEncodeCB);
+    const metal::texture2d& input = arguments.texture(kInputTexture);
+    const DeviceWords alphaData(arguments.buffer(kAlphaDataBuffer));
+    const DeviceWords output(arguments.buffer(kOutputBuffer));
+    metal::forEachThread(group, [&](metal::uint2 position) {
+        kernels::CS_EncodeAlphaBlocks(cb, input, alphaData, output, position);
+    });
+}
+
+void CS_WriteAlphaData(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    using namespace bindings::writeAlphaData;
+    const EncodeCB& cb = arguments.constant<EncodeCB>(kEncodeCB);
+    const DeviceWords chromaBlockCount(arguments.buffer(kChromaBlockCountBuffer));
+    const DeviceWords alphaData(arguments.buffer(kAlphaDataBuffer));
+    const DeviceWords output(arguments.buffer(kOutputBuffer));
+    metal::forEachThread(group, [&](metal::uint2 position) {
+        kernels::CS_WriteAlphaData(cb, chromaBlockCount, alphaData, output, position);
+    });
+}
+
+} // namespace entry
+
+} // namespace tessaro::kernels

@@ -1,0 +1,191 @@
+#include "codec/kernels/chroma_hierarchy.h"
+
+#include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/coded_frame/coded_frame_layout.h"
+#include "codec/kernels/kernel_bindings.h"
+
+#include <algorithm>
+
+namespace tessaro::kernels {
+
+namespace {
+
+Chroma chromaOf(const metal::float4& pixel)
+{
+    const YUV yuv = RGBToYUV(pixel);
+    return {yuv.u, yuv.v};
+}
+
+Chroma mix(Chroma p, Chroma q, float t) { return {p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t}; }
+
+uint32_t quantiseDown(float value) { return std::min(truncateToUnsigned(value * 255.0f), kChromaLevelsMax); }
+uint32_t quantiseUp(float value) { return std::min(truncateToUnsigned(value * 255.0f + 1.0f), kChromaLevelsMax); }
+
+} // namespace
+
+uint32_t GetFurthestChroma(const Chroma (&samples)[16], Chroma from)
+{
+    uint32_t furthest = 0;
+    float furthestDistance = squaredDistance(samples[0], from);
+    for (uint32_t i = 1; i < 16; ++i) {
+        const float distance = squaredDistance(samples[i], from);
+        if (distance > furthestDistance) {
+            furthest = i;
+            furthestDistance = distance;
+        }
+    }
+    return furthest;
+}
+
+ChromaEndpointPair chooseChromaEndpoints(const Chroma (&samples)[16])
+{
+    const Chroma e1 = samples[GetFurthestChroma(samples, samples[0])];
+    const Chroma e2 = samples[GetFurthestChroma(samples, e1)];
+    if (squaredLength(e2.u, e2.v) > squaredLength(e1.u, e1.v))
+        return {e1, e2};
+    return {e2, e1};
+}
+
+void chromaPalette(Chroma a, Chroma b, Chroma (&palette)[4])
+{
+    palette[0] = a;
+    palette[1] = {kPaletteTwoThirds * a.u + kPaletteOneThird * b.u, kPaletteTwoThirds * a.v + kPaletteOneThird * b.v};
+    palette[2] = {kPaletteOneThird * a.u + kPaletteTwoThirds * b.u, kPaletteOneThird * a.v + kPaletteTwoThirds * b.v};
+    palette[3] = b;
+}
+
+uint32_t EncodeChromaRow(const Chroma (&row)[4], const Chroma (&palette)[4])
+{
+    uint32_t indices = 0;
+    Chroma carry;
+    for (uint32_t c = 0; c < 4; ++c) {
+        const Chroma value{clamp01(row[c].u + carry.u), clamp01(row[c].v + carry.v)};
+        Chroma residual[4];
+        float distance[4];
+        for (uint32_t k = 0; k < 4; ++k) {
+            residual[k] = {value.u - palette[k].u, value.v - palette[k].v};
+            distance[k] = squaredLength(residual[k].u, residual[k].v);
+        }
+        uint32_t index = 3;
+        if (distance[0] < distance[1] && distance[0] < distance[2] && distance[0] < distance[3])
+            index = 0;
+        else if (distance[1] < distance[2] && distance[1] < distance[3])
+            index = 1;
+        else if (distance[2] < distance[3])
+            index = 2;
+        indices |= index << (2 * c);
+        carry = residual[index];
+    }
+    return indices;
+}
+
+ChromaLeaf EncodeChromaBlock(const Chroma (&samples)[4][4])
+{
+    Chroma flat[16];
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            flat[4 * r + c] = samples[r][c];
+    const ChromaEndpointPair endpoints = chooseChromaEndpoints(flat);
+
+    // A goes one step down and B one step up, so that the quantised pair brackets both.
+    const ChromaEndpoints quantised{quantiseDown(endpoints.a.u), quantiseDown(endpoints.a.v),
+                                    quantiseUp(endpoints.b.u), quantiseUp(endpoints.b.v)};
+    const Chroma a{float(quantised.au) * kInv255, float(quantised.av) * kInv255};
+    const Chroma b{float(quantised.bu) * kInv255, float(quantised.bv) * kInv255};
+    Chroma palette[4];
+    chromaPalette(a, b, palette);
+
+    ChromaLeaf leaf;
+    leaf.endpointWord = makeChromaEndpointWord(quantised);
+    for (uint32_t r = 0; r < 4; ++r)
+        leaf.indexWord |= EncodeChromaRow(samples[r], palette) << (8 * r);
+    return leaf;
+}
+
+void DecodeChromaBlock(const ChromaLeaf& leaf, Chroma (&grid)[4][4])
+{
+    const ChromaEndpoints e = chromaEndpoints(leaf.endpointWord);
+    const Chroma a{float(e.au) * kInv255, float(e.av) * kInv255};
+    const Chroma b{float(e.bu) * kInv255, float(e.bv) * kInv255};
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c) {
+            const float i = float(chromaSampleIndex(leaf.indexWord, r, c));
+            grid[r][c] = {i * kOneThird * (b.u - a.u) + a.u, i * kOneThird * (b.v - a.v) + a.v};
+        }
+}
+
+float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, uint32_t width, uint32_t height,
+                         uint32_t originX, uint32_t originY, uint32_t step)
+{
+    Chroma decoded[4][4];
+    DecodeChromaBlock(leaf, decoded);
+
+    // The grid extended by one column (repeating the last) and one row (extrapolated); the corner
+    // averages its two neighbours.
+    Chroma g[5][5];
+    for (uint32_t r = 0; r < 4; ++r) {
+        for (uint32_t c = 0; c < 4; ++c)
+            g[r][c] = decoded[r][c];
+        g[r][4] = g[r][3];
+    }
+    for (uint32_t c = 0; c < 4; ++c)
+        g[4][c] = {2.0f * g[3][c].u - g[2][c].u, 2.0f * g[3][c].v - g[2][c].v};
+    g[4][4] = {(g[4][3].u + g[3][3].u) / 2.0f, (g[4][3].v + g[3][3].v) / 2.0f};
+
+    // Distances are summed in single precision, pixel rows outer and columns inner.
+    const float inverseStep = 1.0f / float(step);
+    const uint32_t side = 4 * step;
+    float sum = 0.0f;
+    for (uint32_t j = 0; j < side; ++j) {
+        const uint32_t y0 = j / step;
+        const float fy = float(j % step) * inverseStep;
+        for (uint32_t i = 0; i < side; ++i) {
+            const uint32_t x0 = i / step;
+            const float fx = float(i % step) * inverseStep;
+            const Chroma interpolated =
+                mix(mix(g[y0][x0], g[y0][x0 + 1], fx), mix(g[y0 + 1][x0], g[y0 + 1][x0 + 1], fx), fy);
+            const Chroma actual = chromaOf(readClampedPixel(input, width, height, originX + i, originY + j));
+            sum += std::sqrt(squaredDistance(actual, interpolated));
+        }
+    }
+    return sum / float(16 * step * step);
+}
+
+void CS_EncodeChromaBlocksHierarchy(const EncodeCB& cb, uint32_t stepSize, const metal::texture2d& input,
+                                    const metal::texture2d& level, metal::uint2 cell)
+{
+    if (stepSize == 0 || stepSize > 4 || cb.TextureSizeX == 0 || cb.TextureSizeY == 0)
+        return;
+    if (!chromaLevelGrid(cb.TextureSizeX, cb.TextureSizeY, stepSize).contains(cell.x, cell.y))
+        return;
+    const uint32_t originX = 4 * stepSize * cell.x;
+    const uint32_t originY = 4 * stepSize * cell.y;
+
+    Chroma samples[4][4];
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            samples[r][c] = chromaOf(readClampedPixel(input, cb.TextureSizeX, cb.TextureSizeY,
+                                                      originX + c * stepSize, originY + r * stepSize));
+    const ChromaLeaf leaf = EncodeChromaBlock(samples);
+    const float error = MeasureChromaError(leaf, input, cb.TextureSizeX, cb.TextureSizeY, originX, originY, stepSize);
+    const uint32_t good = error < cb.ErrorThreshold ? 1 : 0;
+    level.write(metal::uint4{leaf.endpointWord, leaf.indexWord, 0, good}, cell);
+}
+
+namespace entry {
+
+void CS_EncodeChromaBlocksHierarchy(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    using namespace bindings::encodeChromaBlocksHierarchy;
+    const EncodeCB& cb = arguments.constant<EncodeCB>(kEncodeCB);
+    const uint32_t stepSize = arguments.constant<uint32_t>(kStepSize);
+    const metal::texture2d& input = arguments.texture(kInputTexture);
+    const metal::texture2d& level = arguments.texture(kChromaLevelTexture);
+    metal::forEachThread(group, [&](metal::uint2 position) {
+        kernels::CS_EncodeChromaBlocksHierarchy(cb, stepSize, input, level, position);
+    });
+}
+
+} // namespace entry
+
+} // namespace tessaro::kernels

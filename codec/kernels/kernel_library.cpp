@@ -1,0 +1,36 @@
+#include "codec/kernels/kernel_library.h"
+
+#include "codec/kernels/alpha_blocks.h"
+#include "codec/kernels/chroma_hierarchy.h"
+#include "codec/kernels/chroma_records.h"
+#include "codec/kernels/luma_blocks.h"
+#include "codec/kernels/luma_rows.h"
+#include "codec/kernels/row_offsets.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace entry = kernels::entry;
+
+constexpr metal::KernelLibraryEntry kKernels[] = {
+    // Encoding.
+    {"CS_EncodeLumaBlocks", &entry::CS_EncodeLumaBlocks},
+    {"CS_EncodeChromaBlocksHierarchy", &entry::CS_EncodeChromaBlocksHierarchy},
+    {"CS_EncodeAlphaBlocks", &entry::CS_EncodeAlphaBlocks},
+    {"CS_GenerateChromaOffsets", &entry::CS_GenerateChromaOffsets},
+    {"CS_CountBitsPerRow", &entry::CS_CountBitsPerRow},
+    {"CS_GenerateRowOffsets", &entry::CS_GenerateRowOffsets},
+    {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
+    {"CS_WriteRowData", &entry::CS_WriteRowData},
+    {"CS_WriteChromaData", &entry::CS_WriteChromaData},
+};
+
+} // namespace
+
+std::span<const metal::KernelLibraryEntry> tessaroKernelLibrary()
+{
+    return kKernels;
+}
+
+} // namespace tessaro
