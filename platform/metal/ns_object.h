@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace NS {
@@ -50,11 +51,13 @@ public:
     SharedPtr(const SharedPtr& other) : object_(other.object_) { retainObject(); }
     SharedPtr(SharedPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     template <typename U>
+        requires std::is_convertible_v<U*, T*>
     SharedPtr(const SharedPtr<U>& other) : object_(other.get())
     {
         retainObject();
     }
     template <typename U>
+        requires std::is_convertible_v<U*, T*>
     SharedPtr(SharedPtr<U>&& other) noexcept : object_(other.detach())
     {
     }
