@@ -41,14 +41,13 @@ MTL::Size groupsFor(NS::UInteger width, NS::UInteger height, NS::UInteger groupW
     return MTL::Size((width + groupWidth - 1) / groupWidth, (height + groupHeight - 1) / groupHeight, 1);
 }
 
-void dispatchAffine(MTL::ComputeCommandEncoder& encoder, const MTL::Buffer& words, toy::AffineRecord& record,
-                    uint32_t multiplier, uint32_t addend)
+// Changes the caller's record in place, as the pass chain does, and dispatches with it.
+void dispatchAffine(MTL::ComputeCommandEncoder& encoder, toy::AffineRecord& record, uint32_t multiplier, uint32_t addend)
 {
     record.multiplier = multiplier;
     record.addend = addend;
     encoder.setBytes(&record, sizeof record, 1);
     encoder.dispatchThreadgroups(groupsFor(record.count, 1, 64, 1), MTL::Size(64, 1, 1));
-    (void)words;
 }
 
 TEST(MetalExecution, CommandsRunInRecordedOrderSeeingEarlierWrites)
@@ -69,14 +68,14 @@ TEST(MetalExecution, CommandsRunInRecordedOrderSeeingEarlierWrites)
     NS::SharedPtr<MTL::ComputeCommandEncoder> first = commandBuffer->computeCommandEncoder(MTL::DispatchTypeSerial);
     first->setComputePipelineState(affine.get());
     first->setBuffer(words.get(), 0, 0);
-    dispatchAffine(*first, *words, record, 2, 1);
-    dispatchAffine(*first, *words, record, 3, 5);
+    dispatchAffine(*first, record, 2, 1);
+    dispatchAffine(*first, record, 3, 5);
     first->endEncoding();
 
     NS::SharedPtr<MTL::ComputeCommandEncoder> second = commandBuffer->computeCommandEncoder();
     second->setComputePipelineState(affine.get());
     second->setBuffer(words.get(), 0, 0);
-    dispatchAffine(*second, *words, record, 5, 0);
+    dispatchAffine(*second, record, 5, 0);
     second->setComputePipelineState(standIn.pipeline("copyWords").get());
     second->setBuffer(copy.get(), 0, 1);
     second->setBytes(&count, sizeof count, 2);
@@ -240,7 +239,7 @@ TEST(MetalExecution, CompletedHandlersRunOnceInOrderOnAnotherThreadAfterTheLastC
     encoder->setBuffer(words.get(), 0, 0);
     toy::AffineRecord record{count, 0, 0};
     for (uint32_t pass = 0; pass < 20; ++pass)
-        dispatchAffine(*encoder, *words, record, 1, 1);
+        dispatchAffine(*encoder, record, 1, 1);
     encoder->endEncoding();
 
     std::mutex mutex;
@@ -323,7 +322,7 @@ TEST(MetalExecution, AThrowingKernelEndsTheBufferWithAnErrorAndTheHandlerStillRu
     encoder->setComputePipelineState(standIn.pipeline("affine").get());
     encoder->setBuffer(words.get(), 0, 0);
     toy::AffineRecord record{64, 0, 0};
-    dispatchAffine(*encoder, *words, record, 5, 5);
+    dispatchAffine(*encoder, record, 5, 5);
     encoder->endEncoding();
     Signal done;
     MTL::CommandBufferStatus statusSeen = MTL::CommandBufferStatusNotEnqueued;
@@ -347,7 +346,7 @@ TEST(MetalExecution, AThrowingKernelEndsTheBufferWithAnErrorAndTheHandlerStillRu
     NS::SharedPtr<MTL::ComputeCommandEncoder> again = next->computeCommandEncoder();
     again->setComputePipelineState(standIn.pipeline("affine").get());
     again->setBuffer(words.get(), 0, 0);
-    dispatchAffine(*again, *words, record, 5, 5);
+    dispatchAffine(*again, record, 5, 5);
     again->endEncoding();
     next->commit();
     next->waitUntilCompleted();
@@ -370,7 +369,7 @@ TEST(MetalExecution, BuffersOfOneQueueRunInCommitOrder)
         encoder->setComputePipelineState(affine.get());
         encoder->setBuffer(words.get(), 0, 0);
         toy::AffineRecord record{32, 0, 0};
-        dispatchAffine(*encoder, *words, record, 3, i);
+        dispatchAffine(*encoder, record, 3, i);
         encoder->endEncoding();
         commandBuffer->addCompletedHandler([&, i](MTL::CommandBuffer*) {
             std::lock_guard lock(mutex);
@@ -413,8 +412,8 @@ TEST(MetalExecution, ManyQueuesCommitFromManyThreadsAtOnce)
                 encoder->setComputePipelineState(affine.get());
                 encoder->setBuffer(words.get(), 0, 0);
                 toy::AffineRecord record{count, 0, 0};
-                dispatchAffine(*encoder, *words, record, 1, uint32_t(worker));
-                dispatchAffine(*encoder, *words, record, 1000, uint32_t(frame));
+                dispatchAffine(*encoder, record, 1, uint32_t(worker));
+                dispatchAffine(*encoder, record, 1000, uint32_t(frame));
                 encoder->setComputePipelineState(copyWords.get());
                 encoder->setBuffer(out.get(), 0, 1);
                 encoder->setBytes(&count, sizeof count, 2);
