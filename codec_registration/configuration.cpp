@@ -2,6 +2,8 @@
 
 #include "platform/foundation/search_paths.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
