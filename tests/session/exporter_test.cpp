@@ -56,7 +56,7 @@ TEST(Exporter, DispatcherWaitsWhileTheEncodeQueueIsAtItsLimit)
             for (int64_t id = 0; id <= accepted; ++id)
                 harness.dispatchFrame(id);
         });
-        waitUntil([&] { return harness.codec->encodesStarted == c.workers && harness.codec->copies == accepted; });
+        waitUntil([&] { return harness.codec->encodesStarted == c.workers && harness.codec->copies >= accepted; });
         // Still waiting a while later: the next frame's pixels were not taken.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(harness.codec->copies, accepted);
