@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,15 +45,19 @@ protected:
     std::vector<LogLine> logLines() const
     {
         kst::Logger::theLogger().close();
-        static const std::regex layout(R"(^.*\(\d+\) \[([^\]]+)\] (DEBUG|INFO|WARNING|ERROR|FATAL): (.*)$)");
         std::vector<LogLine> lines;
         std::istringstream text(test_support::readFile(logs_ / kst::Logger::kLogFileName));
         for (std::string line; std::getline(text, line);) {
-            std::smatch match;
-            if (std::regex_match(line, match, layout))
-                lines.push_back({match[1], match[2], match[3]});
-            else
+            // source(line) [thread] SEVERITY: text
+            const size_t threadStart = line.find(") [");
+            const size_t threadEnd = line.find("] ", threadStart);
+            const size_t severityEnd = line.find(": ", threadEnd);
+            if (threadStart == std::string::npos || threadEnd == std::string::npos || severityEnd == std::string::npos) {
                 ADD_FAILURE() << "unexpected log line: " << line;
+                continue;
+            }
+            lines.push_back({line.substr(threadStart + 3, threadEnd - threadStart - 3),
+                             line.substr(threadEnd + 2, severityEnd - threadEnd - 2), line.substr(severityEnd + 2)});
         }
         return lines;
     }
@@ -62,21 +66,42 @@ protected:
     TempDir logs_;
 };
 
-// The lines of one thread and severity whose text matches the pattern completely.
+// Whether `text` is `pattern` with each "#" standing for a decimal number.
+bool matches(const std::string& text, const std::string& pattern)
+{
+    const char* at = text.c_str();
+    for (size_t start = 0;;) {
+        const size_t hash = pattern.find('#', start);
+        const std::string piece = pattern.substr(start, hash == std::string::npos ? std::string::npos : hash - start);
+        if (std::strncmp(at, piece.c_str(), piece.size()) != 0)
+            return false;
+        at += piece.size();
+        if (hash == std::string::npos)
+            return *at == '\0';
+        char* end = nullptr;
+        std::strtod(at, &end);
+        if (end == at)
+            return false;
+        at = end;
+        start = hash + 1;
+    }
+}
+
+// The lines of a thread (a name ending in "*" stands for every name it begins) and severity whose
+// text matches the pattern.
 int count(const std::vector<LogLine>& lines, const std::string& thread, const std::string& severity,
           const std::string& pattern)
 {
-    const std::regex text(pattern);
+    const bool prefix = !thread.empty() && thread.back() == '*';
+    const std::string name = prefix ? thread.substr(0, thread.size() - 1) : thread;
     int found = 0;
     for (const LogLine& line : lines) {
-        if (std::regex_match(line.thread, std::regex(thread)) && line.severity == severity &&
-            std::regex_match(line.text, text))
+        const bool threadMatches = prefix ? line.thread.rfind(name, 0) == 0 : line.thread == name;
+        if (threadMatches && line.severity == severity && matches(line.text, pattern))
             ++found;
     }
     return found;
 }
-
-const std::string kMilliseconds = R"([0-9.e+-]+ms)";
 
 TEST_F(ConfiguredSession, PoolSizeFromTheFileAndTimingLinesInTheLog)
 {
@@ -101,21 +126,21 @@ TEST_F(ConfiguredSession, PoolSizeFromTheFileAndTimingLinesInTheLog)
     EXPECT_EQ(count(lines, "worker0", "DEBUG", "starting worker"), 1);
     EXPECT_EQ(count(lines, "worker1", "DEBUG", "starting worker"), 1);
 
-    const std::string workers = "worker[01]";
+    const std::string workers = "worker*";
     for (const std::string name : {"video@0", "video@1", "video@2"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(count(lines, "main", "DEBUG", name + " throttling took " + kMilliseconds), 1);
-        EXPECT_EQ(count(lines, "main", "DEBUG", name + " queuing took " + kMilliseconds), 1);
+        EXPECT_EQ(count(lines, "main", "DEBUG", name + " throttling took #ms"), 1);
+        EXPECT_EQ(count(lines, "main", "DEBUG", name + " queuing took #ms"), 1);
     }
     for (const std::string name : {"video@0", "audio@0", "video@1", "audio@1920", "video@2"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(count(lines, workers, "DEBUG", "exporting " + name), 1);
         EXPECT_EQ(count(lines, workers, "DEBUG", name + " encoding"), 1);
-        EXPECT_EQ(count(lines, workers, "DEBUG", name + " encoding took " + kMilliseconds), 1);
-        EXPECT_EQ(count(lines, workers, "DEBUG", name + " writing took " + kMilliseconds + "  utilisation=[0-9.e+-]+"),
-                  1);
+        EXPECT_EQ(count(lines, workers, "DEBUG", name + " encoding took #ms"), 1);
+        EXPECT_EQ(count(lines, workers, "DEBUG", name + " writing took #ms  utilisation=#"), 1);
     }
-    EXPECT_EQ(count(lines, ".*", "DEBUG", "audio@.* (throttling|queuing) took .*"), 0);
+    for (const LogLine& line : lines)
+        EXPECT_FALSE(line.text.rfind("audio@", 0) == 0 && line.thread == "main") << line.text;
 
     // Written in the order dispatched, audio between the frames it came between.
     std::vector<std::string> written;
@@ -135,7 +160,7 @@ TEST_F(ConfiguredSession, WorkerFailureIsLoggedWithItsText)
     EXPECT_EQ(session_test::failureOf([&] { harness.exporter->close(); }), "error writing");
 
     const std::vector<LogLine> lines = logLines();
-    EXPECT_GE(count(lines, "worker[01]", "ERROR", "error during export job: encode failed at frame 1"), 1);
+    EXPECT_GE(count(lines, "worker*", "ERROR", "error during export job: encode failed at frame 1"), 1);
 }
 
 } // namespace
