@@ -12,6 +12,11 @@ void from_json(const nlohmann::json& json, ExporterConfiguration& configuration)
     configuration.maxWorkers = kst::readInt(json.at("maxWorkers"));
 }
 
+int automaticMaxWorkers()
+{
+    return int(std::thread::hardware_concurrency()) + 1;
+}
+
 ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document)
 {
     ExporterConfiguration configuration;
@@ -20,6 +25,6 @@ ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document)
     } catch (...) {
     }
     if (configuration.maxWorkers == -1)
-        configuration.maxWorkers = int(std::thread::hardware_concurrency()) + 1;
+        configuration.maxWorkers = automaticMaxWorkers();
     return configuration;
 }

@@ -12,5 +12,8 @@ struct ExporterConfiguration {
 // was stored so far.
 void from_json(const nlohmann::json& json, ExporterConfiguration& configuration);
 
+// The limit that a "maxWorkers" of -1 stands for: the number of hardware threads plus one.
+int automaticMaxWorkers();
+
 // The exporter's settings from the loaded document, with -1 replaced by the hardware threads + 1.
 ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document);

@@ -1,0 +1,58 @@
+#include "session/exporter_job_writer.h"
+#include "session/free_list.h"
+
+#include "tests/movie/memory_movie_file.h"
+#include "tests/movie/writer_fixture.h"
+#include "tests/session/export_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using movie_test::MemoryMovieFile;
+
+struct WriterTest : ::testing::Test {
+    FreeList<ExportJobBase> jobs{[] { return std::make_unique<VideoExportJob>(nullptr); }};
+    MemoryMovieFile file;
+    ExporterJobWriter writer{[this] {
+        auto movieWriter = movie_test::makeWriter(file);
+        movieWriter->writeHeader();
+        return movieWriter;
+    }()};
+
+    // A job whose future is queued at the writer, as the session queues it.
+    ExportJobPtr queuedJob(const std::string& name, const std::string& sample)
+    {
+        ExportJobPtr job = jobs.allocate();
+        job->name = name;
+        job->output.bytes.assign(sample.begin(), sample.end());
+        job->promise = std::promise<ExportJobPtr>();
+        writer.enqueueWrite(job->promise.get_future());
+        return job;
+    }
+};
+
+TEST_F(WriterTest, NothingQueuedGivesNoJobAtOnce)
+{
+    EXPECT_EQ(writer.write(), nullptr);
+    EXPECT_EQ(writer.utilisation(), 1.0);  // the pool may not grow before anything was written
+}
+
+TEST_F(WriterTest, AFailedJobStopsTheWritingAndTheTrailer)
+{
+    ExportJobPtr failing = queuedJob("video@0", "never");
+    ExportJobPtr next = queuedJob("video@1", "ready");
+    fail(*failing, std::make_exception_ptr(std::runtime_error("encode failed")));
+    fulfil(std::move(next));
+
+    EXPECT_EQ(session_test::failureOf([&] { writer.write(); }), "encode failed");
+    // The ready job behind it is not written: the movie writer is done with samples.
+    EXPECT_EQ(writer.write(), nullptr);
+    writer.close();
+    EXPECT_EQ(file->closes, 1);
+    EXPECT_EQ(file->contents().find("moov"), std::string::npos) << "a trailer was written";
+}
+
+} // namespace
