@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The words of a tessaro-host command line: positional arguments and "--name value" or "--flag"
+// options. Every option must be one the command declared.
+class CommandLine {
+public:
+    // valueOptions take the next word as their value; flags take none.
+    CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions,
+                const std::vector<std::string>& flags);
+
+    const std::vector<std::string>& positional() const { return positional_; }
+    bool has(const std::string& option) const { return values_.count(option) != 0; }
+    std::string text(const std::string& option, const std::string& fallback) const;
+    int64_t integer(const std::string& option, int64_t fallback, int64_t min, int64_t max) const;
+
+private:
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> values_;
+};
+
+// "1920x1080" → width and height, each 1..65535. Throws std::invalid_argument.
+void parseSize(const std::string& text, int& width, int& height);
+// "30000/1001" or "25" → numerator and denominator, both positive. Throws std::invalid_argument.
+void parseRate(const std::string& text, int64_t& numerator, int64_t& denominator);
+// "0x10202" or "66050" → a number. Throws std::invalid_argument.
+uint32_t parseFormatCode(const std::string& text);

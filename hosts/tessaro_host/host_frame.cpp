@@ -1,0 +1,96 @@
+#include "host_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+bool isPremiere(uint32_t format)
+{
+    return (format & 0xFFFF00) == 0x10200;
+}
+
+// Channel order in memory: Premiere B G R A, After Effects A R G B (indices into R G B A).
+const int kPremiereOrder[4] = {2, 1, 0, 3};
+const int kAfterEffectsOrder[4] = {3, 0, 1, 2};
+
+template <typename Channel, typename Convert>
+void layOut(const uint8_t* rgba, int width, int height, bool bottomUp, const int (&order)[4], HostFrame& frame,
+            Convert convert)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
+        const int row = bottomUp ? height - 1 - y : y;
+        auto* out = reinterpret_cast<Channel*>(frame.pixels.data() + size_t(row) * frame.rowBytes);
+        for (int x = 0; x < width; ++x, in += 4, out += 4)
+            for (int c = 0; c < 4; ++c)
+                out[c] = convert(in[order[c]]);
+    }
+}
+
+template <typename Channel, typename Convert>
+void readBack(const HostFrame& frame, std::vector<uint16_t>& rgba16, Convert convert)
+{
+    for (int y = 0; y < frame.height; ++y) {
+        const int row = frame.height - 1 - y;  // Premiere frames are bottom-up
+        const auto* in = reinterpret_cast<const Channel*>(frame.pixels.data() + size_t(row) * frame.rowBytes);
+        uint16_t* out = rgba16.data() + size_t(y) * size_t(frame.width) * 4;
+        for (int x = 0; x < frame.width; ++x, in += 4, out += 4)
+            for (int c = 0; c < 4; ++c)
+                out[c] = convert(in[kPremiereOrder[c]]);
+    }
+}
+
+} // namespace
+
+void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, HostFrame& frame)
+{
+    const bool premiere = isPremiere(format);
+    if (!premiere && (format & 0xFFFF00) != 0x20100)
+        throw std::invalid_argument("not a host frame format");
+    const size_t channelBytes = format & 0xFF;
+    if (channelBytes != 1 && channelBytes != 2 && channelBytes != 4)
+        throw std::invalid_argument("not a host frame format");
+
+    frame.format = format;
+    frame.width = width;
+    frame.height = height;
+    frame.rowBytes = size_t(width) * 4 * channelBytes;
+    frame.pixels.resize(frame.rowBytes * size_t(height));
+    const auto& order = premiere ? kPremiereOrder : kAfterEffectsOrder;
+
+    switch (channelBytes) {
+    case 1: layOut<uint8_t>(rgba, width, height, premiere, order, frame, [](uint8_t v) { return v; }); break;
+    case 2:
+        layOut<uint16_t>(rgba, width, height, premiere, order, frame,
+                         [](uint8_t v) { return uint16_t((unsigned(v) * 32768u + 127u) / 255u); });
+        break;
+    default:
+        layOut<float>(rgba, width, height, premiere, order, frame, [](uint8_t v) { return float(v) / 255.0f; });
+        break;
+    }
+}
+
+void fromHostFrame(const HostFrame& frame, std::vector<uint16_t>& rgba16)
+{
+    if (!isPremiere(frame.format))
+        throw std::invalid_argument("the importer returns Premiere Pro frames only");
+    rgba16.resize(size_t(frame.width) * size_t(frame.height) * 4);
+    switch (frame.format & 0xFF) {
+    case 1: readBack<uint8_t>(frame, rgba16, [](uint8_t v) { return uint16_t(v * 257u); }); break;
+    case 2:
+        readBack<uint16_t>(frame, rgba16, [](uint16_t v) {
+            return uint16_t((std::min<unsigned>(v, 32768u) * 65535u + 16384u) / 32768u);
+        });
+        break;
+    case 4:
+        readBack<float>(frame, rgba16, [](float v) {
+            const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+            return uint16_t(std::lround(clamped * 65535.0f));
+        });
+        break;
+    default: throw std::invalid_argument("not a host frame format");
+    }
+}

@@ -1,0 +1,53 @@
+// tessaro-host: a simulated host that drives the export and import sessions the way Premiere Pro
+// and After Effects drive the plug-ins.
+
+#include "export_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: tessaro-host export OUT.mov [--size WxH] [--rate N/D] [--frames N] [--quality 1..5]\n"
+    "                                   [--format CODE] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
+    "                                   [--audio-rate HZ] [--audio-channels N] [--no-audio]\n";
+
+int exportCommand(const std::vector<std::string>& words)
+{
+    const ExportOptions options = parseExportOptions(words);
+    const ExportReport report = runExport(options);
+    std::printf("frames: %lld\nseconds: %.3f\nframes per second: %.1f\nbytes written: %llu\nmovie: %s\n",
+                static_cast<long long>(report.frames), report.seconds,
+                report.seconds > 0 ? double(report.frames) / report.seconds : 0.0,
+                static_cast<unsigned long long>(report.bytes), options.output.c_str());
+    if (report.attempts > 1)
+        std::printf("exported twice: the reserved movie header space was too small\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.empty() || words[0] == "--help") {
+        std::fputs(kUsage, words.empty() ? stderr : stdout);
+        return words.empty() ? 2 : 0;
+    }
+    try {
+        const std::vector<std::string> rest(words.begin() + 1, words.end());
+        if (words[0] == "export")
+            return exportCommand(rest);
+        std::fprintf(stderr, "tessaro-host: unknown command %s\n%s", words[0].c_str(), kUsage);
+        return 2;
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "tessaro-host: %s\n%s", error.what(), kUsage);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaro-host: %s\n", error.what());
+        return 1;
+    }
+}

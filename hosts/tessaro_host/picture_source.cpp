@@ -1,0 +1,89 @@
+#include "picture_source.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+class GeneratedPictures : public PictureSource {
+public:
+    GeneratedPictures(int width, int height) : width_(width), height_(height) {}
+
+    bool render(int64_t index, std::vector<uint8_t>& rgba) override
+    {
+        rgba.resize(size_t(width_) * size_t(height_) * 4);
+        const int side = std::max(1, std::min(width_, height_) / 4);
+        const int squareX = int((index * 7) % std::max(1, width_ - side + 1));
+        const int squareY = int((index * 3) % std::max(1, height_ - side + 1));
+        uint8_t* out = rgba.data();
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x, out += 4) {
+                const bool inSquare = x >= squareX && x < squareX + side && y >= squareY && y < squareY + side;
+                const double wave = std::sin((x + y + index * 4) * 0.05);
+                out[0] = inSquare ? 240 : uint8_t(x * 255 / std::max(1, width_ - 1));
+                out[1] = inSquare ? 40 : uint8_t(y * 255 / std::max(1, height_ - 1));
+                out[2] = uint8_t(128 + 100 * wave);
+                out[3] = uint8_t(x * 255 / std::max(1, width_ - 1));
+            }
+        }
+        return true;
+    }
+
+    void rewind() override {}
+
+private:
+    int width_;
+    int height_;
+};
+
+class RawVideoPictures : public PictureSource {
+public:
+    RawVideoPictures(const std::string& path, int width, int height)
+        : path_(path), frameBytes_(size_t(width) * size_t(height) * 4)
+    {
+        rewind();
+    }
+
+    bool render(int64_t, std::vector<uint8_t>& rgba) override
+    {
+        rgba.resize(frameBytes_);
+        file_.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(frameBytes_));
+        return size_t(file_.gcount()) == frameBytes_;
+    }
+
+    void rewind() override
+    {
+        file_.close();
+        file_.clear();
+        file_.open(path_, std::ios::binary);
+        if (!file_)
+            throw std::runtime_error("cannot read " + path_);
+    }
+
+private:
+    std::string path_;
+    size_t frameBytes_;
+    std::ifstream file_;
+};
+
+} // namespace
+
+std::unique_ptr<PictureSource> makeGeneratedPictures(int width, int height)
+{
+    return std::make_unique<GeneratedPictures>(width, height);
+}
+
+std::unique_ptr<PictureSource> makeRawVideoPictures(const std::string& path, int width, int height)
+{
+    return std::make_unique<RawVideoPictures>(path, width, height);
+}
+
+int64_t rawVideoFrameCount(const std::string& path, int width, int height)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        throw std::runtime_error("cannot read " + path);
+    return int64_t(size / (uint64_t(width) * uint64_t(height) * 4));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where the simulated host's rendered pictures come from: 8-bit RGBA, top row first.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // Fills `rgba` with picture `index` (0, 1, 2, ... in order); false when there is none.
+    virtual bool render(int64_t index, std::vector<uint8_t>& rgba) = 0;
+    // Starts again from picture 0 (for a second export attempt).
+    virtual void rewind() = 0;
+};
+
+// A moving test picture: gradients, a moving square and an alpha ramp from left to right.
+std::unique_ptr<PictureSource> makeGeneratedPictures(int width, int height);
+
+// Raw frames as `ffmpeg -pix_fmt rgba -f rawvideo` writes them. Throws when the file cannot be
+// read.
+std::unique_ptr<PictureSource> makeRawVideoPictures(const std::string& path, int width, int height);
+
+// Number of whole width x height RGBA frames in a raw file.
+int64_t rawVideoFrameCount(const std::string& path, int width, int height);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where the simulated host's rendered sound comes from: interleaved signed 16-bit PCM.
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Fills `samples` with up to `frames` sample frames from sample frame `first` on; returns the
+    // number of sample frames given (0 at the end).
+    virtual int64_t render(int64_t first, int64_t frames, std::vector<int16_t>& samples) = 0;
+    virtual int channels() const = 0;
+};
+
+// A 440 Hz tone, a little louder in the first channel.
+std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate);
+
+// Raw interleaved signed 16-bit little-endian PCM, read whole.
+std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels);
