@@ -128,7 +128,7 @@ TEST(DecodeChroma, ExtendedGridRepeatsTheLastColumnAndExtrapolatesTheLastRow)
 {
     Chroma samples[4][4];
     linearSamples(samples);
-    samples[3][3] = {0.75f, 0.5f};  // a bend in the corner, where the two corner rules differ
+    samples[3][3] = {0.875f, 0.5f};  // a bend in the corner, where the encoder's corner rule differs
     Chroma grid[5][5];
     extendChromaGrid(samples, grid);
     for (uint32_t r = 0; r < 4; ++r) {
@@ -139,10 +139,11 @@ TEST(DecodeChroma, ExtendedGridRepeatsTheLastColumnAndExtrapolatesTheLastRow)
         EXPECT_EQ(grid[4][c].u, float(c) / 4.0f) << c;
         EXPECT_EQ(grid[4][c].v, 0.5f) << c;
     }
-    // Corner and the column under it: 2 x (3, 3) - (2, 3), not the mean of the neighbours.
-    EXPECT_EQ(grid[4][3].u, 0.75f);
-    EXPECT_EQ(grid[4][3].v, 2.0f * 0.5f - 0.25f);
-    EXPECT_EQ(grid[4][4].u, grid[4][3].u);
+    // Column 3 and the corner: 2 x (3, 3) - (2, 3) = (1.0, 0.75); the mean of the corner's
+    // neighbours would give (0.9375, 0.625).
+    EXPECT_EQ(grid[4][3].u, 1.0f);
+    EXPECT_EQ(grid[4][3].v, 0.75f);
+    EXPECT_EQ(grid[4][4].u, 1.0f);
     EXPECT_EQ(grid[4][4].v, 0.75f);
 }
 
