@@ -27,8 +27,8 @@ BitfieldTexel readBitfield64(DeviceWords frame, uint64_t firstWord, uint64_t bit
 // every x < NumBlocksX. The group's lanes, its shared table of running sums and its barriers are
 // played out here in order: per chunk of 64 blocks, every lane's bit count, then lane 0's
 // exclusive running sums carried over from the chunk before, then every lane's fetch.
-// Bit positions are 64-bit: a frame past 512 MB keeps its true positions, and a damaged row table
-// entry reads zeros instead of wrapping.
+// Bit positions are 64-bit: luma bit data past 512 MB keeps its true positions, and a damaged row
+// table entry reads zeros instead of wrapping around.
 void CS_ReadBitfieldRowData(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& bitfields,
                             uint32_t row);
 
