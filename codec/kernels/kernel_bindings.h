@@ -1,10 +1,11 @@
 #pragma once
 
-// How each encode kernel is bound and dispatched: its argument indices (buffers set with setBytes
+// How each kernel is bound and dispatched: its argument indices (buffers set with setBytes
 // or setBuffer, textures with setTexture) and its grid of threadgroups.
 //
-// Every kernel takes the EncodeCB record by value at buffer index 0. The invocation's position is
-// its thread position in the grid; positions beyond the kernel's range do nothing.
+// Every encode kernel takes the EncodeCB record by value at buffer index 0 (the decode kernels'
+// bindings are at the end). The invocation's position is its thread position in the grid;
+// positions beyond the kernel's range do nothing.
 //
 // Placement of chroma records and alpha payloads is deterministic: the block passes record sizes
 // only, and CS_GenerateRowOffsets, a single invocation, turns them into starts by a prefix sum in
@@ -119,6 +120,27 @@ constexpr unsigned kChromaLevel2Texture = 8;
 constexpr unsigned kChromaBlockOffsetTexture = 9;  // not used
 } // namespace writeChromaData
 
+// Decoding. Both passes take the DecodeCB record by value at buffer index 1 and read the coded
+// frame from buffer index 0; words past the frame's own length (header word 9) read as 0.
+
+// Block row per threadgroup, the row's blocks spread over the group's 64 threads; grid NumBlocksY
+// x 1 groups of 64 x 1 (dispatch::readBitfieldRowData).
+namespace readBitfieldRowData {
+constexpr unsigned kInputByteStream = 0;  // buffer: the coded frame
+constexpr unsigned kDecodeParams = 1;     // DecodeCB set with setBytes
+constexpr unsigned kBitfieldTexture = 0;  // RG32Uint, NumBlocksX x NumBlocksY, written
+} // namespace readBitfieldRowData
+
+// Both second-pass kernels, CS_DecodeLumaChromaBlocks (frames without alpha) and
+// CS_DecodeLumaChromaAlphaBlocks: 2 x 2 pixels per invocation; grid NumChromaBlocksX x
+// NumChromaBlocksY groups of 8 x 8 (dispatch::decodeLumaChromaBlocks), after the first pass.
+namespace decodeLumaChromaBlocks {
+constexpr unsigned kInputByteStream = 0;
+constexpr unsigned kDecodeParams = 1;
+constexpr unsigned kBitfieldTexture = 0;  // RG32Uint, read
+constexpr unsigned kOutputTexture = 1;    // RGBA16Unorm, W x H, written
+} // namespace decodeLumaChromaBlocks
+
 } // namespace bindings
 
 // Threadgroups of a dispatch and threads per threadgroup.
@@ -157,6 +179,12 @@ inline Dispatch generateRowOffsets(const CodedFrameLayout&) { return {{1, 1, 1},
 inline Dispatch writeAlphaData(const CodedFrameLayout& layout) { return groupsOf64(layout.numChromaBlocks); }
 inline Dispatch writeRowData(const CodedFrameLayout& layout) { return groupsOf64(layout.numBlocksY); }
 inline Dispatch writeChromaData(const CodedFrameLayout& layout) { return generateChromaOffsets(layout); }
+
+inline Dispatch readBitfieldRowData(const CodedFrameLayout& layout) { return {{layout.numBlocksY, 1, 1}, {64, 1, 1}}; }
+inline Dispatch decodeLumaChromaBlocks(const CodedFrameLayout& layout)
+{
+    return {{layout.numChromaBlocksX, layout.numChromaBlocksY, 1}, {8, 8, 1}};
+}
 
 } // namespace dispatch
 

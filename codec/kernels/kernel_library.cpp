@@ -3,6 +3,8 @@
 #include "codec/kernels/alpha_blocks.h"
 #include "codec/kernels/chroma_hierarchy.h"
 #include "codec/kernels/chroma_records.h"
+#include "codec/kernels/decode_bitfields.h"
+#include "codec/kernels/decode_blocks.h"
 #include "codec/kernels/luma_blocks.h"
 #include "codec/kernels/luma_rows.h"
 #include "codec/kernels/row_offsets.h"
@@ -24,6 +26,10 @@ constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
     {"CS_WriteRowData", &entry::CS_WriteRowData},
     {"CS_WriteChromaData", &entry::CS_WriteChromaData},
+    // Decoding.
+    {"CS_ReadBitfieldRowData", &entry::CS_ReadBitfieldRowData},
+    {"CS_DecodeLumaChromaBlocks", &entry::CS_DecodeLumaChromaBlocks},
+    {"CS_DecodeLumaChromaAlphaBlocks", &entry::CS_DecodeLumaChromaAlphaBlocks},
 };
 
 } // namespace
