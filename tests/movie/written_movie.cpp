@@ -9,7 +9,8 @@ WrittenMovie writeMovie(const MovieSpec& spec)
     WrittenMovie movie;
     MemoryMovieFile file;
     WriterSettings settings = spec.settings;
-    settings.frames = spec.frames;
+    const int frames = spec.samples.empty() ? spec.frames : int(spec.samples.size());
+    settings.frames = frames;
     {
         auto writer = makeWriter(file, settings);
         if (spec.withAudio)
@@ -24,8 +25,10 @@ WrittenMovie writeMovie(const MovieSpec& spec)
             movie.pcm += chunk;
             pts += int64_t(spec.audioChunkFrames[i]);
         }
-        for (int i = 0; i < spec.frames; ++i) {
-            movie.video.push_back(sampleBytes(spec.seed * 7919 + uint32_t(i), spec.firstSampleBytes + 13 * size_t(i)));
+        for (int i = 0; i < frames; ++i) {
+            movie.video.push_back(spec.samples.empty()
+                                      ? sampleBytes(spec.seed * 7919 + uint32_t(i), spec.firstSampleBytes + 13 * size_t(i))
+                                      : spec.samples[size_t(i)]);
             writeVideo(*writer, movie.video.back());
         }
         writer->flush();

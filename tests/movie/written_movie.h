@@ -17,6 +17,7 @@ struct MovieSpec {
     AudioDef audio{2, 48000, 2, kAudioSigned};
     std::vector<size_t> audioChunkFrames;  // written one after another from sample frame 0
     uint32_t seed = 0;                     // varies the sample contents
+    std::vector<std::string> samples;      // when given: these video samples, in place of made ones
 };
 
 // A movie as written, with what went into it.
