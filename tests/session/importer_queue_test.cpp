@@ -105,7 +105,9 @@ TEST_F(QueueTest, DecoderDecodesTheLowestFrameFirstUnlessItFailed)
 
 TEST_F(QueueTest, PoolHandsBackTheLastObjectFreed)
 {
-    ImportJobImpl* first = job(0).get();  // freed at once
+    ImportJobPtr held = pool.allocate();
+    ImportJobImpl* first = held.get();
+    held.reset();  // back to the pool
     ImportJobPtr again = pool.allocate();
     EXPECT_EQ(again.get(), first);
     ImportJobPtr other = pool.allocate();  // none idle: a new one, with its own decoder job
