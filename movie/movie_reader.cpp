@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <numeric>
