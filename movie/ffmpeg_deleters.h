@@ -16,6 +16,11 @@ struct FormatContextDeleter {
     void operator()(AVFormatContext* context) const { avformat_free_context(context); }
 };
 
+// A demuxer's context: its demuxer state is released too. A custom I/O context is left alone.
+struct InputFormatContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
 // Flushes what is still buffered (the file callbacks decide whether it may still reach the
 // file), then frees the buffer, which the context may have reallocated, and the context.
 struct IOContextDeleter {
@@ -37,6 +42,7 @@ struct PacketDeleter {
 };
 
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
+using InputFormatContextPtr = std::unique_ptr<AVFormatContext, InputFormatContextDeleter>;
 using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using DictGuard = std::unique_ptr<AVDictionary*, DictDeleter>;

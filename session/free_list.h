@@ -29,7 +29,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (idle_.empty()) {
+                // Room for every object in existence, so that giving one back never allocates.
+                idle_.reserve(created_ + 1);
                 object = factory_();
+                ++created_;
             } else {
                 object = std::move(idle_.back());
                 idle_.pop_back();
@@ -47,7 +50,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             idle_.push_back(std::move(owned));
         } catch (...) {
-            // No room to keep it: the object is destroyed instead of recycled.
+            // Cannot happen while the room reserved in allocate lasts; if it did, the object
+            // would be destroyed instead of recycled.
         }
     }
 
@@ -55,4 +59,5 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<T>> idle_;
     Factory factory_;
+    size_t created_ = 0;
 };

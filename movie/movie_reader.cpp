@@ -1,0 +1,349 @@
+#include "movie/movie_reader.h"
+
+#include "codec_registration/four_char_code.h"
+#include "movie/audio_packet_span.h"
+#include "movie/ffmpeg_error.h"
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/rational.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kFailed = -1;
+
+// Without a file size to bound it, no audio track is believed to hold more than this.
+constexpr int64_t kUnknownFileAudioBytes = int64_t(1) << 30;
+
+// The movie names other files (data references); outside input never decides what else is opened.
+int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+struct PacketUnref {
+    AVPacket* packet;
+    ~PacketUnref() { av_packet_unref(packet); }
+};
+
+std::runtime_error frameError(const char* context, int frame, const std::string& reason)
+{
+    return std::runtime_error(context + std::to_string(frame) + " - " + reason);
+}
+
+bool isPositive(AVRational value)
+{
+    return value.num > 0 && value.den > 0;
+}
+
+struct PcmFormat {
+    AVCodecID id;
+    int bytesPerSample;
+    AudioEncoding encoding;
+};
+
+constexpr PcmFormat kPcmFormats[] = {
+    {AV_CODEC_ID_PCM_S16LE, 2, kAudioSigned},   {AV_CODEC_ID_PCM_U16LE, 2, kAudioUnsigned},
+    {AV_CODEC_ID_PCM_S8, 1, kAudioSigned},      {AV_CODEC_ID_PCM_U8, 1, kAudioUnsigned},
+    {AV_CODEC_ID_PCM_S32LE, 4, kAudioSigned},   {AV_CODEC_ID_PCM_U32LE, 4, kAudioUnsigned},
+};
+
+} // namespace
+
+AudioDef getAVCodecParams(const AVCodecParameters& parameters)
+{
+    for (const PcmFormat& format : kPcmFormats) {
+        if (format.id == parameters.codec_id) {
+            AudioDef def;
+            def.channels = parameters.ch_layout.nb_channels;
+            def.sampleRate = parameters.sample_rate;
+            def.bytesPerSample = format.bytesPerSample;
+            def.encoding = format.encoding;
+            return def;
+        }
+    }
+    throw std::runtime_error("unhandled audio codec id");
+}
+
+MovieReader::MovieReader(std::array<char, 4> codecTag, int64_t fileSize, ReadFn read, SeekFn seek, LogFn log,
+                         CloseFn close)
+    : fileSize_(fileSize), read_(std::move(read)), seek_(std::move(seek)), log_(std::move(log)), close_(std::move(close))
+{
+    try {
+        open(codecTag);
+    } catch (...) {
+        closeFile();
+        formatContext_.reset();  // before the I/O context it reads through
+        throw;
+    }
+}
+
+MovieReader::~MovieReader()
+{
+    closeFile();
+    sampleCache_.reset();
+    formatContext_.reset();
+    ioContext_.reset();
+}
+
+void MovieReader::open(std::array<char, 4> codecTag)
+{
+    packet_.reset(av_packet_alloc());
+    if (!packet_)
+        throw std::runtime_error("couldn't allocate packet");
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize_));
+    if (!buffer)
+        throw std::runtime_error("couldn't allocate read buffer");
+    ioContext_.reset(avio_alloc_context(buffer, int(bufferSize_), 0, this, &c_onRead, nullptr, &c_onSeek));
+    if (!ioContext_) {
+        av_free(buffer);
+        throw std::runtime_error("couldn't allocate io context");
+    }
+
+    const AVInputFormat* mov = av_find_input_format("mov");
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context || !mov) {
+        avformat_free_context(context);
+        throw std::runtime_error("couldn't allocate format context");
+    }
+    context->pb = ioContext_.get();
+    context->io_open = &refuseToOpen;
+    AVDictionary* options = nullptr;
+    const DictGuard freeOptions(&options);
+    av_dict_set(&options, "ignore_editlist", "1", 0);
+    if (avformat_open_input(&context, nullptr, mov, &options) < 0)
+        throw std::runtime_error("format could not open input");  // the failed open freed the context
+    formatContext_.reset(context);
+
+    if (avformat_find_stream_info(context, nullptr) < 0)
+        throw std::runtime_error("Failed to retrieve input stream information");
+
+    const uint32_t tag = memoryOrderCode(codecTag);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters& parameters = *context->streams[i]->codecpar;
+        if (parameters.codec_type == AVMEDIA_TYPE_AUDIO)
+            audioIndex_ = int(i);
+        else if (parameters.codec_type == AVMEDIA_TYPE_VIDEO && parameters.codec_tag == tag)
+            chooseVideoStream(*context->streams[i]);
+    }
+    if (videoIndex_ == -1)
+        throw std::runtime_error("could not find video stream");
+    // Frame numbers become timestamps through the rate and the time base.
+    const AVStream& video = *context->streams[videoIndex_];
+    if (!isPositive(video.r_frame_rate))
+        throw std::runtime_error("video stream has no valid frame rate");
+    if (!isPositive(video.time_base))
+        throw std::runtime_error("video stream has no valid time base");
+    const int g = std::gcd(video.r_frame_rate.num, video.r_frame_rate.den);
+    rateNumerator_ = video.r_frame_rate.num / g;
+    rateDenominator_ = video.r_frame_rate.den / g;
+
+    // The demuxer need not even look at the samples of streams that are never read.
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (int(i) != videoIndex_ && int(i) != audioIndex_)
+            context->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (audioIndex_ != -1)
+        prepareAudio();
+}
+
+void MovieReader::chooseVideoStream(const AVStream& stream)
+{
+    videoIndex_ = stream.index;
+    width_ = stream.codecpar->width;
+    height_ = stream.codecpar->height;
+    numFrames_ = std::max<int64_t>(stream.nb_frames, 0);
+}
+
+void MovieReader::prepareAudio()
+{
+    const AVStream& stream = *formatContext_->streams[audioIndex_];
+    const AudioDef def = getAVCodecParams(*stream.codecpar);
+    if (def.channels < 1)
+        throw std::runtime_error("unhandled audio channel count");
+    // Packet timestamps are taken as sample-frame numbers.
+    if (def.sampleRate < 1 || av_cmp_q(stream.time_base, AVRational{1, def.sampleRate}) != 0)
+        throw std::runtime_error("unhandled audio time base");
+    // The whole track is allocated now: the file must be able to hold what its header claims.
+    const size_t frameBytes = size_t(def.bytesPerSample) * size_t(def.channels);
+    const int64_t limit = fileSize_ >= 0 ? fileSize_ : kUnknownFileAudioBytes;
+    if (stream.duration < 0 || uint64_t(stream.duration) > uint64_t(limit) / frameBytes)
+        throw std::runtime_error("audio stream duration out of range");
+
+    audioDuration_ = stream.duration;
+    audioDef_ = std::make_unique<AudioDef>(def);
+    sampleCache_ = std::make_unique<SampleCache>(
+        size_t(audioDuration_), frameBytes,
+        [this](size_t startFrame, uint8_t* buffer, size_t bufferBytes) { return loadAudio(startFrame, buffer, bufferBytes); });
+}
+
+const AudioDef& MovieReader::audioDef() const
+{
+    if (!audioDef_)
+        throw std::runtime_error("no audio");
+    return *audioDef_;
+}
+
+size_t MovieReader::numAudioFrames() const
+{
+    if (!sampleCache_)
+        throw std::runtime_error("no audio");
+    return sampleCache_->numFrames();
+}
+
+int MovieReader::readPacketOf(int index)
+{
+    for (;;) {
+        const int result = av_read_frame(formatContext_.get(), packet_.get());
+        if (result < 0 || packet_->stream_index == index)
+            return result;
+        av_packet_unref(packet_.get());
+    }
+}
+
+void MovieReader::readVideoFrame(int frame, std::vector<uint8_t>& out)
+{
+    static const char* const kSeekContext = "could not seek to read frame ";
+    static const char* const kReadContext = "could not read frame ";
+    // The demuxer would answer a frame outside the movie with its first or last sample.
+    if (frame < 0 || frame >= numFrames_)
+        throw frameError(kReadContext, frame, "frame out of range");
+
+    const AVStream& stream = *formatContext_->streams[videoIndex_];
+    const AVRational rate = stream.r_frame_rate;
+    const AVRational timeBase = stream.time_base;
+    const int64_t timestamp = av_rescale_rnd(frame, int64_t(rate.den) * timeBase.den,
+                                             int64_t(rate.num) * timeBase.num, AV_ROUND_ZERO);
+    int result = av_seek_frame(formatContext_.get(), videoIndex_, timestamp, AVSEEK_FLAG_ANY);
+    if (result < 0)
+        throw frameError(kSeekContext, frame, ffmpegErrorText(result));
+    result = readPacketOf(videoIndex_);
+    if (result < 0)
+        throw frameError(kReadContext, frame, ffmpegErrorText(result));
+    const PacketUnref unref{packet_.get()};
+    // A sample cut short by the end of the file is not the sample.
+    if (packet_->flags & AV_PKT_FLAG_CORRUPT)
+        throw frameError(kReadContext, frame, ffmpegErrorText(AVERROR_EOF));
+    out.assign(packet_->data, packet_->data + packet_->size);
+}
+
+void MovieReader::readAudio(size_t startFrame, size_t count, std::vector<uint8_t>& out)
+{
+    if (!sampleCache_)
+        throw std::runtime_error("no audio");
+    const size_t frames = sampleCache_->numFrames();
+    if (startFrame > frames || count > frames - startFrame)
+        throw std::runtime_error("attempt to read past end of audio");
+    if (count == 0) {
+        out.clear();
+        return;
+    }
+    const uint8_t* first = sampleCache_->get({startFrame, startFrame + count});
+    const size_t frameBytes = size_t(audioDef_->bytesPerSample) * size_t(audioDef_->channels);
+    out.assign(first, first + count * frameBytes);
+}
+
+std::pair<size_t, size_t> MovieReader::loadAudio(size_t startFrame, uint8_t* buffer, size_t bufferBytes)
+{
+    if (!audioDef_)
+        throw std::runtime_error("no audio");
+    const size_t frameBytes = size_t(audioDef_->bytesPerSample) * size_t(audioDef_->channels);
+    if (startFrame >= uint64_t(audioDuration_))
+        throw std::runtime_error("attempt to load audio outside of stream duration");
+
+    // Backward: the packet that holds the frame starts at or before it.
+    int result = av_seek_frame(formatContext_.get(), audioIndex_, int64_t(startFrame),
+                               AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
+    if (result < 0)
+        throw std::runtime_error("could not seek to start of audio - " + ffmpegErrorText(result));
+    result = readPacketOf(audioIndex_);
+    if (result < 0)
+        throw std::runtime_error("could not read audio frame - " + ffmpegErrorText(result));
+    const PacketUnref unref{packet_.get()};
+
+    const AudioPacketSpan span =
+        placeAudioPacket(packet_->pts, packet_->duration, packet_->size, frameBytes, startFrame, bufferBytes);
+    std::memcpy(buffer + span.offset, packet_->data, span.bytes);
+    return {span.firstFrame, span.endFrame};
+}
+
+void MovieReader::closeFile()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    try {
+        if (close_)
+            close_();
+    } catch (...) {
+        // Nothing can be done about a file that does not close; the reader is gone either way.
+    }
+}
+
+void MovieReader::report(const char* text) const
+{
+    if (!log_)
+        return;
+    try {
+        log_(text);
+    } catch (...) {
+        // A failing log must not turn an I/O error into an exception inside the demuxer.
+    }
+}
+
+int MovieReader::c_onRead(void* opaque, uint8_t* buffer, int size)
+{
+    auto* reader = static_cast<MovieReader*>(opaque);
+    if (reader->closed_)
+        return kFailed;
+    try {
+        const size_t count = reader->read_(buffer, size);
+        // The demuxer takes 0 for "try again", not for the end of the file.
+        if (count == 0)
+            return AVERROR_EOF;
+        const int result = int(uint32_t(count));
+        if (result < 0)
+            return kFailed;
+        if (result > size) {
+            reader->report("read callback answered more bytes than asked for");
+            return kFailed;
+        }
+        return result;
+    } catch (const std::exception& e) {
+        reader->report(e.what());
+    } catch (...) {
+        reader->report("unhandled exception while reading");
+    }
+    return kFailed;
+}
+
+int64_t MovieReader::c_onSeek(void* opaque, int64_t offset, int whence)
+{
+    auto* reader = static_cast<MovieReader*>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return reader->fileSize_;
+    if (reader->closed_)
+        return kFailed;
+    whence &= ~AVSEEK_FORCE;
+    // Without a size the demuxer measures the file by seeking to its end, taking the result for
+    // the position there; the callback's 0 would make every such file one byte long.
+    if (whence == SEEK_END && reader->fileSize_ < 0)
+        return kFailed;
+    try {
+        return reader->seek_(offset, whence);
+    } catch (const std::exception& e) {
+        reader->report(e.what());
+    } catch (...) {
+        reader->report("unhandled exception while seeking");
+    }
+    return kFailed;
+}

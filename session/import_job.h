@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codec_registration/codec_interfaces.h"
+#include "session/import_free_list.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One packed frame exactly as stored in the movie. Its buffer circulates between the request and
+// its decoder job, which takes it by swapping.
+struct DecodeInput {
+    std::vector<uint8_t> bytes;
+};
+
+// A frame request's callbacks: exactly one runs per accepted request, on an import worker, with
+// the request's decoder job. onDecoded must copy the picture out before it returns; neither may
+// throw.
+using FrameCallback = std::function<void(const DecoderJob&)>;
+
+// One frame request. Recycled through a free list together with its decoder job and sample
+// buffer; only frame, callbacks and failed are set anew for each request.
+struct ImportJobImpl {
+    int frame = -1;
+    FrameCallback onDecoded;
+    FrameCallback onFailed;
+    bool failed = false;  // reading or decoding threw
+    std::unique_ptr<DecoderJob> decoderJob;
+    DecodeInput input;
+};
+
+using ImportJobPtr = FreeList<ImportJobImpl>::Pointer;

@@ -1,0 +1,91 @@
+#include "session/importer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+Decoder& required(const DecoderPtr& decoder)
+{
+    if (!decoder)
+        throw std::runtime_error("no decoder");
+    return *decoder;
+}
+
+} // namespace
+
+int Importer::defaultMaxWorkers()
+{
+    return int(std::thread::hardware_concurrency()) + 1;
+}
+
+Importer::Importer(std::unique_ptr<MovieReader> reader, DecoderPtr decoder, int maxWorkers)
+    : maxWorkers_(std::max(maxWorkers, 1)),
+      decoder_(std::move(decoder)),
+      jobs_([decoder = &required(decoder_)] {
+          auto job = std::make_unique<ImportJobImpl>();
+          job->decoderJob = decoder->create();
+          return job;
+      }),
+      reader_(std::move(reader)),
+      decodeQueue_(*decoder_)
+{
+    for (int i = 0; i < std::min(5, maxWorkers_); ++i)
+        workers_.push_back(std::make_unique<ImporterWorker>(error_, reader_, decodeQueue_));
+}
+
+Importer::~Importer()
+{
+    try {
+        close();
+    } catch (...) {
+        // Nothing leaves a destructor.
+    }
+}
+
+void Importer::requestFrame(int frame, FrameCallback onDecoded, FrameCallback onFailed)
+{
+    // Workers are gone after close: a request queued then would never get its callback.
+    if (closed_)
+        throw std::runtime_error("error while Importing");
+    for (;;) {
+        // A single worker still lets one request wait for it, or nothing would ever be queued.
+        const uint64_t limit = std::max<uint64_t>(workers_.size(), 2) - 1;
+        if (decodeQueue_.nDecodeJobs() < limit || error_ || expandWorkerPoolToCapacity())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (error_)
+        throw std::runtime_error("error while Importing");
+
+    ImportJobPtr job = jobs_.allocate();
+    job->frame = frame;
+    job->onDecoded = std::move(onDecoded);
+    job->onFailed = std::move(onFailed);
+    job->failed = false;
+    reader_.push(std::move(job));
+}
+
+bool Importer::expandWorkerPoolToCapacity()
+{
+    if (int(workers_.size()) >= maxWorkers_ || reader_.utilisation() >= 0.99)
+        return false;
+    workers_.push_back(std::make_unique<ImporterWorker>(error_, reader_, decodeQueue_));
+    return true;
+}
+
+void Importer::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    std::list<std::unique_ptr<ImporterWorker>> stopping = std::move(workers_);
+    workers_.clear();
+    while (!stopping.empty())
+        stopping.pop_front();  // in order of creation, each joined in turn
+    reader_.close();
+    if (error_)
+        throw std::runtime_error("error on close");
+}

@@ -1,0 +1,31 @@
+#include "session/importer_job_decoder.h"
+
+#include "session/importer_queue_order.h"
+
+ImporterJobDecoder::ImporterJobDecoder(Decoder&) {}
+
+void ImporterJobDecoder::push(ImportJobPtr&& job)
+{
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    ++count_;
+}
+
+ImportJobPtr ImporterJobDecoder::decode()
+{
+    ImportJobPtr job;
+    {
+        std::lock_guard lock(mutex_);
+        job = takeLowestFrame(jobs_);
+        if (job)
+            --count_;
+    }
+    if (job && !job->failed) {
+        try {
+            job->decoderJob->decode(job->input.bytes);
+        } catch (...) {
+            job->failed = true;
+        }
+    }
+    return job;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "movie/movie_reader.h"
+#include "session/import_job.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The requests waiting to be read, and the movie reader they are read from. One thread reads at a
+// time; the others pass by instead of waiting.
+class ImporterJobReader {
+public:
+    explicit ImporterJobReader(std::unique_ptr<MovieReader> movieReader);
+
+    // Queues a request. On failure the request is left with the caller.
+    void push(ImportJobPtr&& job);
+    // The waiting request with the lowest frame (the earliest of equals), its sample read into its
+    // input, or marked failed when the read threw. Empty when nothing waits or another thread is
+    // reading.
+    ImportJobPtr read();
+    // Smoothed share of the time spent reading, 1.0 before the second read.
+    double utilisation() const { return utilisation_; }
+    // Closes the movie. Requests read afterwards fail.
+    void close();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::mutex mutex_;
+    bool failed_ = false;  // taking a request threw
+    std::vector<ImportJobPtr> jobs_;
+    std::unique_ptr<MovieReader> movieReader_;
+    Clock::time_point lastEnd_{};
+    Clock::time_point start_{};
+    std::atomic<double> utilisation_{1.0};
+};
