@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codec_registration/codec_interfaces.h"
-#include "session/import_free_list.h"
+#include "session/free_list.h"
 
 #include <cstdint>
 #include <functional>

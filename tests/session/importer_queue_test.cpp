@@ -1,6 +1,6 @@
 // The two queues of the import session and the pool their requests come from, one thread.
 
-#include "session/import_free_list.h"
+#include "session/free_list.h"
 #include "session/importer_job_decoder.h"
 #include "session/importer_job_reader.h"
 
