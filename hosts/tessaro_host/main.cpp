@@ -2,6 +2,7 @@
 // and After Effects drive the plug-ins.
 
 #include "export_command.h"
+#include "import_command.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +14,9 @@ namespace {
 const char* const kUsage =
     "usage: tessaro-host export OUT.mov [--size WxH] [--rate N/D] [--frames N] [--quality 1..5]\n"
     "                                   [--format CODE] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
-    "                                   [--audio-rate HZ] [--audio-channels N] [--no-audio]\n";
+    "                                   [--audio-rate HZ] [--audio-channels N] [--no-audio]\n"
+    "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N] [--format CODE]\n"
+    "                                  [--audio-out RAW_S16LE]\n";
 
 int exportCommand(const std::vector<std::string>& words)
 {
@@ -25,6 +28,18 @@ int exportCommand(const std::vector<std::string>& words)
                 static_cast<unsigned long long>(report.bytes), options.output.c_str());
     if (report.attempts > 1)
         std::printf("exported twice: the reserved movie header space was too small\n");
+    return 0;
+}
+
+int importCommand(const std::vector<std::string>& words)
+{
+    const ImportOptions options = parseImportOptions(words);
+    const ImportReport report = runImport(options);
+    std::printf("frames: %lld\nsize: %dx%d\nseconds: %.3f\nframes per second: %.1f\n",
+                static_cast<long long>(report.frames), report.width, report.height, report.seconds,
+                report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
+    if (!options.audioOutput.empty())
+        std::printf("audio sample frames: %lld\n", static_cast<long long>(report.audioFrames));
     return 0;
 }
 
@@ -41,6 +56,8 @@ int main(int argc, char** argv)
         const std::vector<std::string> rest(words.begin() + 1, words.end());
         if (words[0] == "export")
             return exportCommand(rest);
+        if (words[0] == "import")
+            return importCommand(rest);
         std::fprintf(stderr, "tessaro-host: unknown command %s\n%s", words[0].c_str(), kUsage);
         return 2;
     } catch (const std::invalid_argument& error) {
