@@ -13,6 +13,9 @@ namespace {
 
 namespace entry = kernels::entry;
 
+// placeholder until the decode kernels land: lets the processor make its twelve pipeline states.
+void placeholderDecodeKernel(const metal::KernelArguments&, const metal::Threadgroup&) {}
+
 constexpr metal::KernelLibraryEntry kKernels[] = {
     // Encoding.
     {"CS_EncodeLumaBlocks", &entry::CS_EncodeLumaBlocks},
@@ -24,6 +27,10 @@ constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
     {"CS_WriteRowData", &entry::CS_WriteRowData},
     {"CS_WriteChromaData", &entry::CS_WriteChromaData},
+    // Decoding: placeholder until the decode kernels land.
+    {"CS_ReadBitfieldRowData", &placeholderDecodeKernel},
+    {"CS_DecodeLumaChromaBlocks", &placeholderDecodeKernel},
+    {"CS_DecodeLumaChromaAlphaBlocks", &placeholderDecodeKernel},
 };
 
 } // namespace
