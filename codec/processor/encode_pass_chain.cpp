@@ -102,7 +102,8 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
 {
     {
         using namespace bindings::encodeLumaBlocks;
-        const auto encoder = beginComputePass(commandBuffer, "Encode Chroma Blocks", g_encodeLumaBlocksPipelineState, *cb);
+        const auto encoder =
+            beginComputePass(commandBuffer, "Encode Chroma Blocks", g_encodeLumaBlocksPipelineState, *cb);
         encoder->setTexture(inputTexture, kInputTexture);
         encoder->setTexture(_controlWordTexture.get(), kControlWordTexture);
         encoder->setTexture(_bitfieldTexture.get(), kBitfieldTexture);
@@ -170,7 +171,8 @@ void TessaroProcessorInterface::generateRowOffsetsWithCB(EncodeCB* cb, MTL::Comm
 {
     using namespace bindings::generateRowOffsets;
     clearBuffer(commandBuffer, _rowOffsetCountBuffer.get(), "Generate Row Offsets: Clear");
-    const auto encoder = beginComputePass(commandBuffer, "Generate Row Offsets", g_generateRowOffsetsPipelineState, *cb);
+    const auto encoder =
+        beginComputePass(commandBuffer, "Generate Row Offsets", g_generateRowOffsetsPipelineState, *cb);
     encoder->setBuffer(_rowBitCountBuffer.get(), 0, kRowBitCountBuffer);
     encoder->setBuffer(_rowOffsetCountBuffer.get(), 0, kRowOffsetCountBuffer);
     encoder->setBuffer(_chromaBlockCountBuffer.get(), 0, kChromaBlockCountBuffer);

@@ -117,17 +117,18 @@ void TessaroProcessorInterface::initGPUResources()
     descriptor.setPixelFormat(MTL::PixelFormatR32Uint);
     _chromaBlockOffsetTexture = labelled(device.newTexture(&descriptor), "Chroma Block Offset texture");
 
+    const auto privateBuffer = [&](uint64_t length, const char* label) {
+        return labelled(device.newBuffer(length, MTL::ResourceStorageModePrivate), label);
+    };
     _outputByteStreamBuffer =
         labelled(device.newBuffer(byteStreamLength, MTL::ResourceStorageModeManaged), "Endcoded Byte stream buffer");
-    _alphaDataBuffer = labelled(device.newBuffer(4 * chromaBlocksX * 4 * chromaBlocksY * 8, MTL::ResourceStorageModePrivate),
-                                "Alpha Data buffer");
-    _alphaDataCountBuffer = labelled(device.newBuffer(4, MTL::ResourceStorageModePrivate), "Alpha Data count buffer");
-    _chromaBlockCountBuffer = labelled(device.newBuffer(4, MTL::ResourceStorageModePrivate), "Chroma Block count buffer");
-    _rowBitCountBuffer = labelled(device.newBuffer(4 * blocksY, MTL::ResourceStorageModePrivate), "Row Bit Count buffer");
-    _rowOffsetCountBuffer =
-        labelled(device.newBuffer(8 * blocksY, MTL::ResourceStorageModePrivate), "Row Offset Count buffer");
-    _inputByteStreamBuffer = device.newBuffer(
-        byteStreamLength, MTL::ResourceStorageModeShared | MTL::ResourceCPUCacheModeWriteCombined);
+    _alphaDataBuffer = privateBuffer(4 * chromaBlocksX * 4 * chromaBlocksY * 8, "Alpha Data buffer");
+    _alphaDataCountBuffer = privateBuffer(4, "Alpha Data count buffer");
+    _chromaBlockCountBuffer = privateBuffer(4, "Chroma Block count buffer");
+    _rowBitCountBuffer = privateBuffer(4 * blocksY, "Row Bit Count buffer");
+    _rowOffsetCountBuffer = privateBuffer(8 * blocksY, "Row Offset Count buffer");
+    _inputByteStreamBuffer =
+        device.newBuffer(byteStreamLength, MTL::ResourceStorageModeShared | MTL::ResourceCPUCacheModeWriteCombined);
 
     descriptor.setWidth(width);
     descriptor.setHeight(height);
@@ -245,9 +246,12 @@ void TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t
         initGPUResources();
     }
     // Only decoding needs these two, so only decoding fails without them.
-    for (const auto& [missing, failure] : {std::pair(!_inputByteStreamBuffer, "Failed to allocate _inputByteStreamBuffer"),
-                                           std::pair(!_outputTexture, "Failed to allocate _outputTexture")})
-        if (missing) {
+    const std::pair<bool, const char*> decodeResources[] = {
+        {bool(_inputByteStreamBuffer), "Failed to allocate _inputByteStreamBuffer"},
+        {bool(_outputTexture), "Failed to allocate _outputTexture"},
+    };
+    for (const auto& [exists, failure] : decodeResources)
+        if (!exists) {
             releaseGPUResources();
             throw std::runtime_error(failure);
         }

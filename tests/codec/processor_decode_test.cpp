@@ -2,7 +2,6 @@
 // resources, and the picture comes back as whole rows of 16-bit channels, nothing past them.
 
 #include "codec/processor/tessaro_processor.h"
-#include "platform/metal/testing_hooks.h"
 #include "tests/codec/encode_chain.h"
 #include "tests/codec/processor_test_helpers.h"
 
@@ -13,11 +12,8 @@
 namespace {
 
 using namespace codec_test;
-using MTL::testing::AllocationRequest;
 using MTL::testing::ScopedAllocationFailure;
 using tessaro::TessaroProcessor;
-
-constexpr NS::UInteger kResourcesPerSize = 15;
 
 // A buffer of 16-bit channels that no decoded picture holds (decoded channels are multiples of 257),
 // with room for guard bytes after the picture.
@@ -65,7 +61,7 @@ TEST(ProcessorDecode, ResourcesFollowTheCodedPictureSize)
                   {&large, 33, 20, 0}, {&small, 6, 5, kResourcesPerSize}};
     TessaroProcessor processor;
     for (size_t i = 0; i < std::size(frames); ++i) {
-        const ScopedAllocationFailure counter([](const AllocationRequest&) { return false; });
+        const ResourceCounter counter;
         std::vector<uint8_t> rgba16(size_t(frames[i].width) * frames[i].height * 8);
         processor.decodeTessaroFrame(frames[i].coded->data(), rgba16.data(), false);
         EXPECT_EQ(counter.requests(), frames[i].made) << "frame " << i;
@@ -92,7 +88,7 @@ TEST(ProcessorDecode, DecodeOnlyResourcesFailOnlyDecoding)
         EXPECT_EQ(coded, chainFrame(picture));
         std::vector<uint8_t> rgba16(size_t(12) * 10 * 8);
         EXPECT_EQ(runtimeErrorOf([&] { processor.decodeTessaroFrame(coded.data(), rgba16.data(), false); }), c.text);
-        const ScopedAllocationFailure counter([](const AllocationRequest&) { return false; });
+        const ResourceCounter counter;
         EXPECT_NO_THROW(processor.decodeTessaroFrame(coded.data(), rgba16.data(), false));
         EXPECT_EQ(counter.requests(), kResourcesPerSize);
     }

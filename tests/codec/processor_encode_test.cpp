@@ -43,7 +43,8 @@ TEST(ProcessorEncode, OddSizesComeOutWholeAndEqualToTheKernelChain)
         for (const bool hasAlpha : {true, false}) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (hasAlpha ? " alpha" : ""));
             const Picture picture = makeTestPicture(size.width, size.height);
-            const std::vector<uint8_t> coded = encodeWith(processor, picture.rgba, frameAttributes(picture, 4, hasAlpha));
+            const auto attributes = frameAttributes(picture, 4, hasAlpha);
+            const std::vector<uint8_t> coded = encodeWith(processor, picture.rgba, attributes);
             expectWholeFrame(coded, size.width, size.height, hasAlpha);
             EXPECT_EQ(coded, chainFrame(picture, 4, hasAlpha));
         }

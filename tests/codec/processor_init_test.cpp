@@ -55,13 +55,15 @@ TEST_P(ProcessorDeviceChoice, PicksTheExpectedDevice)
     EXPECT_EQ(tessaro::g_device->name(), GetParam().chosen);
 }
 
+const DeviceChoice kDeviceChoices[] = {
+    {"RemovableAfterBuiltIn", {{"built-in", false, false}, {"external", true, false}}, 0, "external"},
+    {"RemovableEvenIfLowPower", {{"discrete", false, false}, {"external", true, true}}, 0, "external"},
+    {"HighPowerAfterLowPower", {{"integrated", false, true}, {"discrete", false, false}}, 0, "discrete"},
+    {"OnlyLowPowerTakesTheDefault", {{"first", false, true}, {"second", false, true}}, 1, "second"},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Lists, ProcessorDeviceChoice,
-    ::testing::Values(
-        DeviceChoice{"RemovableAfterBuiltIn", {{"built-in", false, false}, {"external", true, false}}, 0, "external"},
-        DeviceChoice{"RemovableEvenIfLowPower", {{"discrete", false, false}, {"external", true, true}}, 0, "external"},
-        DeviceChoice{"HighPowerAfterLowPower", {{"integrated", false, true}, {"discrete", false, false}}, 0, "discrete"},
-        DeviceChoice{"OnlyLowPowerTakesTheDefault", {{"first", false, true}, {"second", false, true}}, 1, "second"}),
+    Lists, ProcessorDeviceChoice, ::testing::ValuesIn(kDeviceChoices),
     [](const ::testing::TestParamInfo<DeviceChoice>& info) { return std::string(info.param.name); });
 
 TEST(ProcessorInit, NoDevicesThrowsAndTheNextProcessorTriesAgain)

@@ -17,15 +17,6 @@ using MTL::testing::AllocationRequest;
 using MTL::testing::ScopedAllocationFailure;
 using tessaro::TessaroProcessor;
 
-// Buffers and textures made per picture size: the thirteen that encoding needs, then the decoder's
-// input byte stream and output texture.
-constexpr NS::UInteger kResourcesPerSize = 15;
-
-ScopedAllocationFailure::Predicate never()
-{
-    return [](const AllocationRequest&) { return false; };
-}
-
 ScopedAllocationFailure::Predicate atIndices(std::vector<NS::UInteger> indices)
 {
     return [indices](const AllocationRequest& request) {
@@ -52,7 +43,7 @@ TEST(ProcessorResources, MadeOnlyWhenWidthHeightOrBytesPerPixelChange)
     };
     TessaroProcessor processor;
     for (size_t i = 0; i < std::size(frames); ++i) {
-        const ScopedAllocationFailure counter(never());
+        const ResourceCounter counter;
         EXPECT_FALSE(encodeWith(processor, *frames[i].rgba, frames[i].attributes).empty());
         EXPECT_EQ(counter.requests(), frames[i].made) << "frame " << i;
     }
@@ -85,13 +76,13 @@ TEST(ProcessorResources, EachFailureHasItsTextAndTheNextFrameMakesEverythingAgai
             const ScopedAllocationFailure failure(ScopedAllocationFailure::atIndex(index));
             std::vector<uint8_t> coded(*tessaro::codedFrameCapacity(19, 6));
             unsigned codedSize = 5;
-            EXPECT_EQ(runtimeErrorOf([&] {
-                          processor.encodeTessaroFrame(picture.rgba, frameAttributes(picture), &codedSize, coded.data());
-                      }),
-                      texts[index]);
+            const auto encode = [&] {
+                processor.encodeTessaroFrame(picture.rgba, frameAttributes(picture), &codedSize, coded.data());
+            };
+            EXPECT_EQ(runtimeErrorOf(encode), texts[index]);
             EXPECT_EQ(codedSize, 0u);
         }
-        const ScopedAllocationFailure counter(never());
+        const ResourceCounter counter;
         EXPECT_EQ(encodeWith(processor, picture.rgba, frameAttributes(picture)), reference);
         EXPECT_EQ(counter.requests(), kResourcesPerSize);
     }

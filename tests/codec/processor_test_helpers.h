@@ -5,6 +5,7 @@
 
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/processor/tessaro_processor.h"
+#include "platform/metal/testing_hooks.h"
 #include "tests/codec/encode_chain.h"
 
 #include <cstdint>
@@ -14,6 +15,16 @@
 #include <vector>
 
 namespace codec_test {
+
+// Buffers and textures a processor makes per picture size: the thirteen that encoding needs, then
+// the decoder's input byte stream and output texture.
+constexpr NS::UInteger kResourcesPerSize = 15;
+
+// Counts the resources made while it lives, failing none.
+class ResourceCounter : public MTL::testing::ScopedAllocationFailure {
+public:
+    ResourceCounter() : ScopedAllocationFailure([](const MTL::testing::AllocationRequest&) { return false; }) {}
+};
 
 inline tessaro::TessaroFrameAttributes_t frameAttributes(uint32_t width, uint32_t height, uint32_t bytesPerPixel = 4,
                                                         uint32_t quality = 4, bool hasAlpha = true)
