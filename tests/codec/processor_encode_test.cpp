@@ -10,6 +10,8 @@
 #include <tbb/global_control.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -66,9 +68,25 @@ TEST(ProcessorEncode, FullHdFrameComesOutWholeAndNothingFollowsIt)
         << "bytes written past the coded frame";
 }
 
+// Waves whose steepness grows across the picture, so that blocks' errors spread over the range of
+// the thresholds and a threshold a tenth off codes some block differently: steep waves in the top
+// half, faint ones below for the fine qualities.
+Picture makeWavePicture(uint32_t width, uint32_t height)
+{
+    return makePicture(width, height, [height](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+        const float fx = float(x), fy = float(y);
+        const auto wave = [](float phase, float amplitude) { return uint8_t(128.0f + amplitude * std::sin(phase)); };
+        if (y < height / 2)
+            return {wave(fx * (0.01f + fy * 0.002f), 100.0f), wave(fy * 0.05f + fx * 0.01f, 60.0f),
+                    wave((fx + fy) * (0.005f + fx * 0.001f), 100.0f), wave(fx * fy * 0.0005f, 127.0f)};
+        const float gentle = 0.01f * fx * (fy - float(height / 2) + 1.0f);
+        return {wave(gentle, 4.0f), 128, wave(gentle * 1.3f, 3.0f), 255};
+    });
+}
+
 TEST(ProcessorEncode, EachQualityCodesWithItsOwnThresholds)
 {
-    const Picture picture = makeTestPicture(45, 37, 3);
+    const Picture picture = makeWavePicture(128, 96);
     TessaroProcessor processor;
     std::vector<std::vector<uint8_t>> frames;
     for (uint32_t quality = 1; quality <= 5; ++quality) {
