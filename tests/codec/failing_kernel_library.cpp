@@ -1,0 +1,60 @@
+#include "tests/codec/failing_kernel_library.h"
+
+#include "codec/kernels/alpha_blocks.h"
+#include "codec/kernels/chroma_hierarchy.h"
+#include "codec/kernels/chroma_records.h"
+#include "codec/kernels/kernel_library.h"
+#include "codec/kernels/luma_blocks.h"
+#include "codec/kernels/luma_rows.h"
+#include "codec/kernels/row_offsets.h"
+
+#include <stdexcept>
+
+namespace codec_test {
+
+std::atomic<bool> g_skipRowOffsets{false};
+std::atomic<bool> g_throwInChromaWrite{false};
+
+namespace {
+
+namespace entry = tessaro::kernels::entry;
+
+void rowOffsetsUnlessSkipped(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    if (!g_skipRowOffsets)
+        entry::CS_GenerateRowOffsets(arguments, group);
+}
+
+void chromaWriteUnlessThrowing(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    if (g_throwInChromaWrite)
+        throw std::runtime_error("chroma write failed");
+    entry::CS_WriteChromaData(arguments, group);
+}
+
+void nothing(const metal::KernelArguments&, const metal::Threadgroup&) {}
+
+constexpr metal::KernelLibraryEntry kKernels[] = {
+    {"CS_EncodeLumaBlocks", &entry::CS_EncodeLumaBlocks},
+    {"CS_EncodeChromaBlocksHierarchy", &entry::CS_EncodeChromaBlocksHierarchy},
+    {"CS_EncodeAlphaBlocks", &entry::CS_EncodeAlphaBlocks},
+    {"CS_GenerateChromaOffsets", &entry::CS_GenerateChromaOffsets},
+    {"CS_CountBitsPerRow", &entry::CS_CountBitsPerRow},
+    {"CS_GenerateRowOffsets", &rowOffsetsUnlessSkipped},
+    {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
+    {"CS_WriteRowData", &entry::CS_WriteRowData},
+    {"CS_WriteChromaData", &chromaWriteUnlessThrowing},
+    // Decoding is not run by these tests.
+    {"CS_ReadBitfieldRowData", &nothing},
+    {"CS_DecodeLumaChromaBlocks", &nothing},
+    {"CS_DecodeLumaChromaAlphaBlocks", &nothing},
+};
+
+} // namespace
+
+} // namespace codec_test
+
+std::span<const metal::KernelLibraryEntry> tessaro::tessaroKernelLibrary()
+{
+    return codec_test::kKernels;
+}
