@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sets up and builds the project, then runs the main job: the simulated host exports a few
+# seconds of 1080p pictures with sound to a Tessaro movie, reads the movie back through an
+# import session, and reports the round trip's quality.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tessaro-host
+
+host="$build/hosts/tessaro_host/tessaro-host"
+out=out
+mkdir -p "$out"
+movie="$out/tessaro-demo.mov"
+frames=150
+size=1920x1080
+
+# The source pictures, as a host would render them, so that the round trip can be measured.
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=30000/1001" -frames:v "$frames" \
+  -pix_fmt rgba -f rawvideo "$out/source.rgba"
+
+echo "== export"
+"$host" export "$movie" --size "$size" --rate 30000/1001 --video "$out/source.rgba"
+
+echo "== what ffprobe sees"
+ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,r_frame_rate,nb_frames,sample_rate,channels \
+  -of compact "$movie"
+
+echo "== import"
+"$host" import "$movie" --out "$out/decoded.rgba64"
+
+echo "== round trip"
+ffmpeg -v error -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
+  -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" \
+  -lavfi "[0:v]format=rgb48le[a];[1:v]format=rgb48le[b];[a][b]psnr" -f null - 2>&1 | grep -o 'PSNR.*' || true
+rm -f "$out/source.rgba" "$out/decoded.rgba64"
+
+echo "movie written to $(realpath "$movie")"
