@@ -33,7 +33,7 @@ echo "== import"
 "$host" import "$movie" --out "$out/decoded.rgba64"
 
 echo "== round trip"
-ffmpeg -v error -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
+ffmpeg -v info -nostats -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
   -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" \
   -lavfi "[0:v]format=rgb48le[a];[1:v]format=rgb48le[b];[a][b]psnr" -f null - 2>&1 | grep -o 'PSNR.*' || true
 rm -f "$out/source.rgba" "$out/decoded.rgba64"

@@ -4,6 +4,10 @@
 #include "export_command.h"
 #include "import_command.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -47,6 +51,8 @@ int importCommand(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    // FFmpeg warns on every open that it has no decoder for the codec's samples; that is expected.
+    av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty() || words[0] == "--help") {
         std::fputs(kUsage, words.empty() ? stderr : stdout);
