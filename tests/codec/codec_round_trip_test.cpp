@@ -67,24 +67,29 @@ std::string formatName(unsigned format)
     return name;
 }
 
+using DecodedPictures = std::array<std::vector<std::array<double, 4>>, kDecodeHostFormats.size()>;
+
 class CodecRoundTrip : public testing::TestWithParam<unsigned> {
 protected:
-    // The picture through a job of quality and alpha, handed over in the parameter's format;
-    // answers it as each decode format gives it back.
-    std::array<std::vector<std::array<double, 4>>, kDecodeHostFormats.size()> roundTrip(const Picture& picture,
-                                                                                        int quality,
-                                                                                        CodecAlpha alpha)
+    void SetUp() override
+    {
+        for (size_t i = 0; i < kDecodeHostFormats.size(); ++i)
+            decoders_[i] = makeDecoder(kWidth, kHeight, kDecodeHostFormats[i])->create();
+    }
+
+    // The picture through a new job of quality and alpha, handed over in the parameter's format;
+    // answers it as each decode format gives it back. The decoder jobs serve every frame.
+    DecodedPictures roundTrip(const Picture& picture, int quality, CodecAlpha alpha)
     {
         const EncoderPtr encoder = makeEncoder(picture.width, picture.height, GetParam(), quality, alpha);
         const std::vector<uint8_t> sample = encodeSample(*encoder->create(), picture, GetParam());
-        std::array<std::vector<std::array<double, 4>>, kDecodeHostFormats.size()> decoded;
-        for (size_t i = 0; i < kDecodeHostFormats.size(); ++i) {
-            const DecoderPtr decoder = makeDecoder(picture.width, picture.height, kDecodeHostFormats[i]);
-            decoded[i] = decodeSample(*decoder->create(), sample, picture.width, picture.height,
-                                      kDecodeHostFormats[i]);
-        }
+        DecodedPictures decoded;
+        for (size_t i = 0; i < kDecodeHostFormats.size(); ++i)
+            decoded[i] = decodeSample(*decoders_[i], sample, picture.width, picture.height, kDecodeHostFormats[i]);
         return decoded;
     }
+
+    std::array<std::unique_ptr<DecoderJob>, kDecodeHostFormats.size()> decoders_;
 };
 
 TEST_P(CodecRoundTrip, FlatColoursComeBackWithinOneStep)

@@ -32,6 +32,13 @@ std::string decodeFailure(DecoderJob& job, std::vector<uint8_t> sample)
     return "(nothing thrown)";
 }
 
+// The sample without its last bytes, its header's packed size following.
+std::vector<uint8_t> payloadCutShort(const std::vector<uint8_t>& sample, size_t bytes)
+{
+    const std::vector<uint8_t> cut(sample.begin(), sample.end() - ptrdiff_t(bytes));
+    return withHeaderWord(cut, 8, uint32_t(cut.size() - kEncodedFrameHeaderBytes));
+}
+
 HostFrame copyOut(const DecoderJob& job, uint32_t width = kWidth, uint32_t height = kHeight)
 {
     HostFrame frame = emptyHostFrame(width, height, kFormat);
@@ -123,15 +130,8 @@ TEST_F(DecoderJobTest, BadSamplesAreRefusedAndTheLastPictureStays)
         {"LZ4 payload read as stored", withHeaderWord(sample_, 12, kPackingStored), unpackedMismatch},
         {"LZ4 unpacking to fewer bytes", withHeaderWord(sample_, 4, uint32_t(coded_.size() + 1)), unpackedMismatch},
         {"LZ4 unpacking to more bytes", withHeaderWord(sample_, 4, uint32_t(coded_.size() - 1)), unpackedMismatch},
-        {"LZ4 payload cut short", withHeaderWord({sample_.begin(), sample_.end() - 3}, 8, length - 3),
-         unpackedMismatch},
-        {"LZF payload cut short",
-         [&] {
-             std::vector<uint8_t> lzf = packSample(coded_, kPackingLZF);
-             lzf.resize(lzf.size() - 2);
-             return withHeaderWord(lzf, 8, uint32_t(lzf.size() - kEncodedFrameHeaderBytes));
-         }(),
-         unpackedMismatch},
+        {"LZ4 payload cut short", payloadCutShort(sample_, 3), unpackedMismatch},
+        {"LZF payload cut short", payloadCutShort(packSample(coded_, kPackingLZF), 2), unpackedMismatch},
         {"stored payload one byte short", withHeaderWord(packSample(coded_, kPackingStored), 4,
                                                          uint32_t(coded_.size() + 1)),
          unpackedMismatch},
