@@ -51,7 +51,10 @@ public:
     PooledBuffer() = default;
     PooledBuffer(BufferCache& pool, size_t sizeBytes) : pool_(&pool), buffer_(pool.getBuffer(sizeBytes)) {}
     ~PooledBuffer() { release(); }
-    PooledBuffer(PooledBuffer&& other) noexcept : pool_(other.pool_), buffer_(other.buffer_) { other.buffer_ = nullptr; }
+    PooledBuffer(PooledBuffer&& other) noexcept : pool_(other.pool_), buffer_(other.buffer_)
+    {
+        other.buffer_ = nullptr;
+    }
     PooledBuffer& operator=(PooledBuffer&& other) noexcept
     {
         if (this != &other) {

@@ -1,24 +1,12 @@
 #include "codec/jobs/tessaro_metal_decoder.h"
 
+#include "codec/jobs/take_parameters.h"
 #include "codec/jobs/tessaro_metal_decoder_job.h"
-
-#include <stdexcept>
 
 namespace tessaro {
 
-namespace {
-
-std::unique_ptr<DecoderParametersBase> takeParameters(std::unique_ptr<DecoderParametersBase>& parameters)
-{
-    if (!parameters)
-        throw std::invalid_argument("TessaroMetalDecoder: no parameters");
-    return std::move(parameters);
-}
-
-} // namespace
-
 TessaroMetalDecoder::TessaroMetalDecoder(std::unique_ptr<DecoderParametersBase>& parameters)
-    : Decoder(takeParameters(parameters))
+    : Decoder(takeParameters(parameters, "TessaroMetalDecoder"))
 {
 }
 

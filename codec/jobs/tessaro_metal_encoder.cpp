@@ -1,24 +1,12 @@
 #include "codec/jobs/tessaro_metal_encoder.h"
 
+#include "codec/jobs/take_parameters.h"
 #include "codec/jobs/tessaro_metal_encoder_job.h"
-
-#include <stdexcept>
 
 namespace tessaro {
 
-namespace {
-
-std::unique_ptr<EncoderParametersBase> takeParameters(std::unique_ptr<EncoderParametersBase>& parameters)
-{
-    if (!parameters)
-        throw std::invalid_argument("TessaroMetalEncoder: no parameters");
-    return std::move(parameters);
-}
-
-} // namespace
-
 TessaroMetalEncoder::TessaroMetalEncoder(std::unique_ptr<EncoderParametersBase>& parameters)
-    : Encoder(takeParameters(parameters))
+    : Encoder(takeParameters(parameters, "TessaroMetalEncoder"))
 {
 }
 
