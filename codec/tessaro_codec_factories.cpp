@@ -1,13 +1,14 @@
 #include "codec_registration/codec_factories.h"
 
-#include <stdexcept>
+#include "codec/jobs/tessaro_metal_decoder.h"
+#include "codec/jobs/tessaro_metal_encoder.h"
 
-EncoderPtr createTessaroEncoder(std::unique_ptr<EncoderParametersBase>)
+EncoderPtr createTessaroEncoder(std::unique_ptr<EncoderParametersBase> parameters)
 {
-    throw std::runtime_error("the Tessaro encoder is not available in this build");
+    return EncoderPtr(new tessaro::TessaroMetalEncoder(parameters), [](Encoder* encoder) { delete encoder; });
 }
 
-DecoderPtr createTessaroDecoder(std::unique_ptr<DecoderParametersBase>)
+DecoderPtr createTessaroDecoder(std::unique_ptr<DecoderParametersBase> parameters)
 {
-    throw std::runtime_error("the Tessaro decoder is not available in this build");
+    return DecoderPtr(new tessaro::TessaroMetalDecoder(parameters), [](Decoder* decoder) { delete decoder; });
 }

@@ -24,9 +24,9 @@ void TessaroProcessor::encodeTessaroFrame(const std::vector<uint8_t>& rgba, cons
     interface_->encodeTessaroFrame(rgba.data(), attributes, coded, codedSize);
 }
 
-void TessaroProcessor::decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset)
+bool TessaroProcessor::decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset)
 {
-    interface_->decodeTessaroFrame(coded, rgba16, reset);
+    return interface_->decodeTessaroFrame(coded, rgba16, reset);
 }
 
 } // namespace tessaro

@@ -36,9 +36,9 @@ public:
 
     // Decodes a coded frame (trusted: its size word has been checked) into rgba16, which holds
     // W x H x 8 bytes for the W and H of words 0 and 1: R, G, B, A as 16-bit values, rows of
-    // W x 8 bytes, top row first. reset has no effect. Leaves rgba16 untouched when the kernels
-    // could not be loaded.
-    void decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset);
+    // W x 8 bytes, top row first. reset has no effect. Answers false, leaving rgba16 untouched,
+    // when nothing was decoded: the kernels could not be loaded, or the device failed the frame.
+    bool decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset);
 
 private:
     std::unique_ptr<TessaroProcessorInterface> interface_;

@@ -16,6 +16,9 @@ namespace tessaro {
 namespace {
 
 constexpr const char* kCommandBufferLabel = "blit, compute and graphics cmd buffer";
+// Zero bytes kept behind the coded frame in the decoder's byte stream: the luma bit reader fetches
+// up to two words past the word its bits start in.
+constexpr NS::UInteger kByteStreamTailBytes = 8;
 
 template <typename Resource>
 NS::SharedPtr<Resource> labelled(NS::SharedPtr<Resource> resource, const std::string& label)
@@ -127,8 +130,8 @@ void TessaroProcessorInterface::initGPUResources()
     _chromaBlockCountBuffer = privateBuffer(4, "Chroma Block count buffer");
     _rowBitCountBuffer = privateBuffer(4 * blocksY, "Row Bit Count buffer");
     _rowOffsetCountBuffer = privateBuffer(8 * blocksY, "Row Offset Count buffer");
-    _inputByteStreamBuffer =
-        device.newBuffer(byteStreamLength, MTL::ResourceStorageModeShared | MTL::ResourceCPUCacheModeWriteCombined);
+    _inputByteStreamBuffer = device.newBuffer(byteStreamLength + kByteStreamTailBytes,
+                                              MTL::ResourceStorageModeShared | MTL::ResourceCPUCacheModeWriteCombined);
 
     descriptor.setWidth(width);
     descriptor.setHeight(height);
@@ -230,10 +233,10 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
     ++_numFramesEncoded;
 }
 
-void TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool)
+bool TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool)
 {
     if (!_commandQueue)
-        return;
+        return false;
     const uint32_t width = readWord(coded, kHeaderWidth);
     const uint32_t height = readWord(coded, kHeaderHeight);
     const uint32_t codedBytes = readWord(coded, kHeaderCodedBytes);
@@ -255,17 +258,24 @@ void TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t
             releaseGPUResources();
             throw std::runtime_error(failure);
         }
-    if (codedBytes > _inputByteStreamBuffer->length())
+    if (codedBytes > _inputByteStreamBuffer->length() - kByteStreamTailBytes)
         throw std::runtime_error("bad frame - size check did not match");
 
     const NS::SharedPtr<MTL::CommandBuffer> commandBuffer = _commandQueue->commandBuffer();
     commandBuffer->setLabel(kCommandBufferLabel);
-    std::memcpy(_inputByteStreamBuffer->contents(), coded, codedBytes);
+    auto* stream = static_cast<uint8_t*>(_inputByteStreamBuffer->contents());
+    std::memcpy(stream, coded, codedBytes);
+    // Bit reads that start in the frame's last words may look a few words further.
+    std::memset(stream + codedBytes, 0, kByteStreamTailBytes);
     decodeTessaroFrameWithqvxBuffer(_inputByteStreamBuffer.get(), commandBuffer.get());
     synchronizeForCPU(commandBuffer.get(), _outputTexture.get(), "Synchronize decoded frame");
 
     const MTL::Texture* picture = _outputTexture.get();
-    commitAndWait(commandBuffer.get(), [=](MTL::CommandBuffer*) {
+    return commitAndWait(commandBuffer.get(), [=](MTL::CommandBuffer* completed) {
+        // A command buffer that failed part way has not decoded the whole picture: the caller's
+        // buffer keeps what it held.
+        if (completed->status() == MTL::CommandBufferStatusError)
+            return false;
         picture->getBytes(outputBitmapData, picture->width() * 8,
                           MTL::Region::Make2D(0, 0, picture->width(), picture->height()), 0);
         return true;

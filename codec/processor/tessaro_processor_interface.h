@@ -38,9 +38,11 @@ public:
     void encodeTessaroFrame(const uint8_t* input, const TessaroFrameAttributes_t& att, uint8_t* pDataOut,
                             unsigned* pDataOutSize);
     // Decodes a coded frame into outputBitmapData: (word 0) x (word 1) pixels of four 16-bit
-    // channels, rows of (word 0) x 8 bytes, top row first. resetFrame has no effect. Without GPU
-    // objects the output is left untouched.
-    void decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool resetFrame);
+    // channels, rows of (word 0) x 8 bytes, top row first. resetFrame has no effect. Answers false,
+    // leaving the output untouched, without GPU objects or when the command buffer failed. Throws
+    // the resource texts, and "bad frame - size check did not match" for a size word beyond the
+    // byte stream.
+    bool decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool resetFrame);
 
     // The encode pass chain over inputTexture, recorded into commandBuffer; throws "unknown
     // quality setting" before recording anything.

@@ -3,6 +3,8 @@
 #include "codec/kernels/alpha_blocks.h"
 #include "codec/kernels/chroma_hierarchy.h"
 #include "codec/kernels/chroma_records.h"
+#include "codec/kernels/decode_bitfields.h"
+#include "codec/kernels/decode_blocks.h"
 #include "codec/kernels/kernel_library.h"
 #include "codec/kernels/luma_blocks.h"
 #include "codec/kernels/luma_rows.h"
@@ -14,6 +16,7 @@ namespace codec_test {
 
 std::atomic<bool> g_skipRowOffsets{false};
 std::atomic<bool> g_throwInChromaWrite{false};
+std::atomic<bool> g_throwInDecode{false};
 
 namespace {
 
@@ -32,7 +35,13 @@ void chromaWriteUnlessThrowing(const metal::KernelArguments& arguments, const me
     entry::CS_WriteChromaData(arguments, group);
 }
 
-void nothing(const metal::KernelArguments&, const metal::Threadgroup&) {}
+template <void (*kernel)(const metal::KernelArguments&, const metal::Threadgroup&)>
+void decodeUnlessThrowing(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+{
+    if (g_throwInDecode)
+        throw std::runtime_error("decode failed");
+    kernel(arguments, group);
+}
 
 constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_EncodeLumaBlocks", &entry::CS_EncodeLumaBlocks},
@@ -44,10 +53,9 @@ constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
     {"CS_WriteRowData", &entry::CS_WriteRowData},
     {"CS_WriteChromaData", &chromaWriteUnlessThrowing},
-    // Decoding is not run by these tests.
-    {"CS_ReadBitfieldRowData", &nothing},
-    {"CS_DecodeLumaChromaBlocks", &nothing},
-    {"CS_DecodeLumaChromaAlphaBlocks", &nothing},
+    {"CS_ReadBitfieldRowData", &entry::CS_ReadBitfieldRowData},
+    {"CS_DecodeLumaChromaBlocks", &decodeUnlessThrowing<&entry::CS_DecodeLumaChromaBlocks>},
+    {"CS_DecodeLumaChromaAlphaBlocks", &decodeUnlessThrowing<&entry::CS_DecodeLumaChromaAlphaBlocks>},
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // A kernel table for tests of frames that fail on the device. Linked into a test program, it
 // stands in for the codec's own table, which the linker then leaves out: the same kernels, but
-// two of them can be made to fail while the program runs.
+// three of them can be made to fail while the program runs.
 
 #include <atomic>
 
@@ -12,5 +12,7 @@ namespace codec_test {
 extern std::atomic<bool> g_skipRowOffsets;
 // The chroma write pass throws, after the header has been written.
 extern std::atomic<bool> g_throwInChromaWrite;
+// The second decode pass throws, after the first has run.
+extern std::atomic<bool> g_throwInDecode;
 
 } // namespace codec_test

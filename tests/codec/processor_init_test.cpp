@@ -78,7 +78,7 @@ TEST(ProcessorInit, NoDevicesThrowsAndTheNextProcessorTriesAgain)
 }
 
 // What a processor whose kernels could not be made does with frames: nothing, and says so only by
-// a coded size of 0.
+// a coded size of 0 and a decode that answers false.
 void expectQuietFailures(TessaroProcessor& processor, const Picture& picture, const std::vector<uint8_t>& coded)
 {
     std::vector<uint8_t> out(*tessaro::codedFrameCapacity(picture.width, picture.height), 0x5A);
@@ -86,7 +86,7 @@ void expectQuietFailures(TessaroProcessor& processor, const Picture& picture, co
     EXPECT_NO_THROW(processor.encodeTessaroFrame(picture.rgba, frameAttributes(picture), &codedSize, out.data()));
     EXPECT_EQ(codedSize, 0u);
     std::vector<uint8_t> rgba16(size_t(picture.width) * picture.height * 8, 0x5A);
-    EXPECT_NO_THROW(processor.decodeTessaroFrame(coded.data(), rgba16.data(), false));
+    EXPECT_FALSE(processor.decodeTessaroFrame(coded.data(), rgba16.data(), false));
     EXPECT_TRUE(std::all_of(rgba16.begin(), rgba16.end(), [](uint8_t b) { return b == 0x5A; }));
 }
 

@@ -1,0 +1,18 @@
+#include "codec/jobs/tessaro_metal_decoder.h"
+
+#include "codec/jobs/take_parameters.h"
+#include "codec/jobs/tessaro_metal_decoder_job.h"
+
+namespace tessaro {
+
+TessaroMetalDecoder::TessaroMetalDecoder(std::unique_ptr<DecoderParametersBase>& parameters)
+    : Decoder(takeParameters(parameters, "TessaroMetalDecoder"))
+{
+}
+
+std::unique_ptr<DecoderJob> TessaroMetalDecoder::create()
+{
+    return std::make_unique<TessaroMetalDecoderJob>(parameters().frameDef);
+}
+
+} // namespace tessaro

@@ -1,0 +1,88 @@
+#include "codec/jobs/tessaro_metal_encoder_job.h"
+
+#include "codec/jobs/frame_size.h"
+#include "codec/jobs/packed_frame.h"
+#include "codec_registration/pixel_conversion.h"
+
+#include <lz4.h>
+
+#include <stdexcept>
+
+namespace tessaro {
+
+TessaroMetalEncoderJob::TessaroMetalEncoderJob(const FrameDef& frameDef, CodecAlpha alpha, int quality)
+    : frameDef_(frameDef), alpha_(alpha), quality_(quality)
+{
+    requireCodedFrameSize(frameDef_);
+    processor_ = std::make_unique<TessaroProcessor>();
+}
+
+TessaroMetalEncoderJob::~TessaroMetalEncoderJob() = default;
+
+void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, size_t hostRowBytes,
+                                                   unsigned hostFormat)
+{
+    const uint32_t width = uint32_t(frameDef_.width);
+    const uint32_t height = uint32_t(frameDef_.height);
+    unsigned unpacked = 0;
+    unsigned packed = 0;
+    TessaroCompressGetBufferSizes(width, height, alpha_ != 0, quality_, 0, unpacked, packed, true);
+    unpackedCapacity_ = unpacked;
+    packedCapacity_ = packed;
+    // A frame copied in again before it was encoded gives its buffer back first.
+    pooledBuffer_.release();
+    PooledBuffer pooled(g_bufCache, unpackedCapacity_);
+
+    // Every coded frame carries an alpha layer, whatever the job's alpha setting.
+    attributes_ = TessaroFrameAttributes_t{};
+    attributes_.width = width;
+    attributes_.height = height;
+    attributes_.bytesPerPixel = uint32_t(frameDef_.bytesPerPixel());
+    attributes_.quality = uint32_t(quality_);
+    attributes_.hasAlpha = true;
+    attributes_.reset = false;
+
+    const size_t rowBytes = size_t(width) * attributes_.bytesPerPixel;
+    localPicture_.resize(rowBytes * height);
+    FrameDef source = frameDef_;
+    if (hostFormat != 0)
+        source.format = hostFormat;
+    // The working layout follows the job's frame description, not this frame's format.
+    if (attributes_.bytesPerPixel == 8)
+        convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
+                                             reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
+    else
+        convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
+    pooledBuffer_ = std::move(pooled);
+}
+
+void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
+{
+    if (attributes_.width == 0)
+        throw std::logic_error("TessaroMetalEncoderJob: encode before a frame was copied in");
+    // Given back when this frame is done, however it ends. A frame encoded a second time takes a
+    // fresh buffer.
+    PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, unpackedCapacity_);
+
+    unsigned codedSize = 0;
+    processor_->encodeTessaroFrame(localPicture_, attributes_, &codedSize, pooled.data());
+    if (codedSize == 0)
+        throw std::runtime_error("Tessaro encode failure");
+
+    out.bytes.resize(packedCapacity_);
+    const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
+                                                reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
+                                                int(codedSize), int(packedCapacity_ - kEncodedFrameHeaderBytes));
+    pooled.release();
+    if (packedSize <= 0)
+        throw std::runtime_error("could not LZ4 compress");
+
+    EncodedFrameHeader header;
+    header.unpackedSize = codedSize;
+    header.packedSize = uint32_t(packedSize);
+    header.packingKind = kPackingLZ4;
+    writeEncodedFrameHeader(header, out.bytes.data());
+    out.bytes.resize(kEncodedFrameHeaderBytes + size_t(packedSize));
+}
+
+} // namespace tessaro
