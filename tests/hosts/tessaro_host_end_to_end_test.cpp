@@ -1,0 +1,150 @@
+#include "tests/movie/movie_probe.h"
+#include "tests/movie/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using movie_test::runProgram;
+using test_support::readFile;
+using test_support::TempDir;
+
+std::string run(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{TESSARO_HOST_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto result = runProgram(argv);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.out;
+}
+
+const nlohmann::json& streamOfType(const nlohmann::json& probe, const std::string& type)
+{
+    for (const auto& stream : probe.at("streams"))
+        if (stream.at("codec_type") == type)
+            return stream;
+    throw std::runtime_error("no " + type + " stream");
+}
+
+// Deterministic raw RGBA frames: smooth, so that the codec keeps them well.
+std::string makeRawVideo(int width, int height, int frames)
+{
+    std::string bytes;
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bytes.push_back(char(x * 255 / (width - 1)));
+                bytes.push_back(char(y * 255 / (height - 1)));
+                bytes.push_back(char((x + y + 8 * f) % 256));
+                bytes.push_back(char(255 - x * 2));
+            }
+    return bytes;
+}
+
+double psnr8(const std::string& source8, const std::string& decoded16)
+{
+    const auto* decoded = reinterpret_cast<const uint16_t*>(decoded16.data());
+    double squares = 0.0;
+    for (size_t i = 0; i < source8.size(); ++i) {
+        const double difference = double(uint8_t(source8[i])) - double(decoded[i]) / 257.0;
+        squares += difference * difference;
+    }
+    const double mse = squares / double(source8.size());
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+TEST(TessaroHost, ExportedMovieReadsInFfprobeWithItsFramesRateAndSound)
+{
+    TempDir dir;
+    const auto movie = dir / "generated.mov";
+    const std::string report = run({"export", movie.string(), "--size", "64x48", "--frames", "12", "--rate", "2997/100"});
+    EXPECT_NE(report.find("frames: 12\n"), std::string::npos) << report;
+
+    const auto probe = movie_test::probe(movie, {"-show_streams"});
+    const auto& video = streamOfType(probe, "video");
+    EXPECT_EQ(video.at("codec_tag_string"), "qvxc");
+    EXPECT_EQ(video.at("width"), 64);
+    EXPECT_EQ(video.at("height"), 48);
+    EXPECT_EQ(video.at("r_frame_rate"), "30000/1001");  // snapped
+    EXPECT_EQ(video.at("nb_frames"), "12");
+    const auto& audio = streamOfType(probe, "audio");
+    EXPECT_EQ(audio.at("sample_rate"), "48000");
+    EXPECT_EQ(audio.at("channels"), 2);
+}
+
+// Both hosts' roads: Premiere Pro writes the sound first and reserves the header, After Effects
+// hands sound to the session frame by frame. Either way what goes in comes back out.
+TEST(TessaroHost, RawPicturesAndSoundComeBackThroughImport)
+{
+    const int width = 48;
+    const int height = 32;
+    const int frames = 6;
+    TempDir dir;
+    const std::string video = makeRawVideo(width, height, frames);
+    test_support::writeFile(dir / "in.rgba", video);
+    // 6 frames at 25/1 and 8000 Hz mono last 1920 sample frames.
+    std::string pcm;
+    for (int i = 0; i < 2500; ++i) {
+        const int16_t sample = int16_t((i * 97) % 20000 - 10000);
+        pcm.push_back(char(sample & 0xFF));
+        pcm.push_back(char((sample >> 8) & 0xFF));
+    }
+    test_support::writeFile(dir / "in.pcm", pcm);
+
+    for (const char* format : {"0x10202", "0x20101", "0x20104"}) {
+        const auto movie = dir / (std::string(format) + ".mov");
+        run({"export", movie.string(), "--size", "48x32", "--rate", "25", "--format", format, "--video",
+             (dir / "in.rgba").string(), "--audio", (dir / "in.pcm").string(), "--audio-rate", "8000",
+             "--audio-channels", "1", "--quality", "5"});
+        const std::string report =
+            run({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out",
+                 (dir / "out.pcm").string(), "--format", "0x10202"});
+        EXPECT_NE(report.find("frames: 6\n"), std::string::npos) << report;
+
+        const std::string decoded = readFile(dir / "out.rgba64");
+        ASSERT_EQ(decoded.size(), video.size() * 2) << format;
+        EXPECT_GT(psnr8(video, decoded), 38.0) << format;
+        EXPECT_EQ(readFile(dir / "out.pcm"), pcm.substr(0, 1920 * 2)) << format;
+    }
+}
+
+TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
+{
+    TempDir dir;
+    const auto movie = dir / "run.mov";
+    run({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio", "--format", "0x10201"});
+    run({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
+    const std::string report = run({"import", movie.string(), "--out", (dir / "some.rgba64").string(), "--first",
+                                    "4", "--count", "3", "--format", "0x10204"});
+    EXPECT_NE(report.find("frames: 3\n"), std::string::npos) << report;
+    const size_t frameBytes = 32 * 16 * 8;
+    const std::string all = readFile(dir / "all.rgba64");
+    ASSERT_EQ(all.size(), 9 * frameBytes);
+    // The 16-bit and float host layouts carry the decoded picture alike (within two 16-bit steps).
+    const std::string some = readFile(dir / "some.rgba64");
+    ASSERT_EQ(some.size(), 3 * frameBytes);
+    const auto* expected = reinterpret_cast<const uint16_t*>(all.data() + 4 * frameBytes);
+    const auto* got = reinterpret_cast<const uint16_t*>(some.data());
+    int largest = 0;
+    for (size_t i = 0; i < 3 * frameBytes / 2; ++i)
+        largest = std::max(largest, std::abs(int(expected[i]) - int(got[i])));
+    EXPECT_LE(largest, 2);
+}
+
+TEST(TessaroHost, RefusesBadCommandsWithUsage)
+{
+    const auto result = runProgram({TESSARO_HOST_PATH, "export"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    const auto missing = runProgram({TESSARO_HOST_PATH, "import", "/nonexistent/x.mov", "--out", "/tmp/x"});
+    EXPECT_EQ(missing.exitCode, 1);
+}
+
+} // namespace
