@@ -43,6 +43,10 @@ void writeEncodedFrameHeader(const EncodedFrameHeader& header, uint8_t* bytes)
 
 std::optional<uint32_t> unpackedFrameCapacity(uint32_t width, uint32_t height)
 {
+    // The GPU's textures hold pictures up to this side; a movie claiming more is refused before
+    // any job sizes its buffers for it.
+    if (width > kMaxFrameSide || height > kMaxFrameSide)
+        return std::nullopt;
     const std::optional<uint32_t> coded = codedFrameCapacity(width, height);
     if (!coded)
         return std::nullopt;

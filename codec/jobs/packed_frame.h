@@ -31,6 +31,9 @@ struct EncodedFrameHeader {
 EncodedFrameHeader readEncodedFrameHeader(const uint8_t* bytes);
 void writeEncodedFrameHeader(const EncodedFrameHeader& header, uint8_t* bytes);
 
+// The largest picture side the codec carries.
+constexpr uint32_t kMaxFrameSide = 16384;
+
 // Room for the coded frame of a W x H picture, and for anything an encoder job converts into the
 // same buffer: the larger of W x H x 4 bytes and the coded frame's upper bound with alpha. Nothing
 // for an empty picture or one too large for the packer (LZ4 takes at most LZ4_MAX_INPUT_SIZE bytes).

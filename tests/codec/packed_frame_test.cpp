@@ -53,7 +53,8 @@ TEST(PackedFrame, BufferSizesHoldThePictureOrTheLargestCodedFrame)
 
 TEST(PackedFrame, SizesTheCodecCannotCarryAreRefused)
 {
-    for (const auto& [width, height] : {std::pair{0u, 10u}, {10u, 0u}, {65536u, 65536u}, {0xFFFFFFFFu, 0xFFFFFFFFu}}) {
+    for (const auto& [width, height] : {std::pair{0u, 10u}, {10u, 0u}, {16385u, 16u}, {16u, 16385u}, {65536u, 65536u},
+                                    {0xFFFFFFFFu, 0xFFFFFFFFu}}) {
         unsigned unpacked = 7;
         unsigned packed = 7;
         EXPECT_EQ(unpackedFrameCapacity(width, height), std::nullopt);
