@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-build=build/release
+build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tessaro-host
 
@@ -15,7 +15,7 @@ host="$build/hosts/tessaro_host/tessaro-host"
 out=out
 mkdir -p "$out"
 movie="$out/tessaro-demo.mov"
-frames=150
+frames=90
 size=1920x1080
 
 # The source pictures, as a host would render them, so that the round trip can be measured.
@@ -30,11 +30,12 @@ ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,r
   -of compact "$movie"
 
 echo "== import"
-"$host" import "$movie" --out "$out/decoded.rgba64"
+"$host" import "$movie" --out /dev/null
 
-echo "== round trip"
+echo "== round trip (first 30 frames)"
+"$host" import "$movie" --out "$out/decoded.rgba64" --count 30 >/dev/null
 ffmpeg -v info -nostats -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
-  -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" \
+  -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" -frames:v 30 \
   -lavfi "[0:v]format=rgb48le[a];[1:v]format=rgb48le[b];[a][b]psnr" -f null - 2>&1 | grep -o 'PSNR.*' || true
 rm -f "$out/source.rgba" "$out/decoded.rgba64"
 
