@@ -2,9 +2,11 @@
 
 #include "codec/coded_frame/coded_frame_fields.h"
 #include "codec/coded_frame/coded_frame_layout.h"
+#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_bindings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessaro::kernels {
 
@@ -114,15 +116,14 @@ void DecodeChromaBlock(const ChromaLeaf& leaf, Chroma (&grid)[4][4])
         }
 }
 
-float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, uint32_t width, uint32_t height,
-                         uint32_t originX, uint32_t originY, uint32_t step)
+namespace {
+
+// The leaf's decoded grid extended by one column (repeating the last) and one row (extrapolated);
+// the corner averages its two neighbours.
+void extendedErrorGrid(const ChromaLeaf& leaf, Chroma (&g)[5][5])
 {
     Chroma decoded[4][4];
     DecodeChromaBlock(leaf, decoded);
-
-    // The grid extended by one column (repeating the last) and one row (extrapolated); the corner
-    // averages its two neighbours.
-    Chroma g[5][5];
     for (uint32_t r = 0; r < 4; ++r) {
         for (uint32_t c = 0; c < 4; ++c)
             g[r][c] = decoded[r][c];
@@ -131,6 +132,15 @@ float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, 
     for (uint32_t c = 0; c < 4; ++c)
         g[4][c] = {2.0f * g[3][c].u - g[2][c].u, 2.0f * g[3][c].v - g[2][c].v};
     g[4][4] = {(g[4][3].u + g[3][3].u) / 2.0f, (g[4][3].v + g[3][3].v) / 2.0f};
+}
+
+} // namespace
+
+float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, uint32_t width, uint32_t height,
+                         uint32_t originX, uint32_t originY, uint32_t step)
+{
+    Chroma g[5][5];
+    extendedErrorGrid(leaf, g);
 
     // Distances are summed in single precision, pixel rows outer and columns inner.
     const float inverseStep = 1.0f / float(step);
@@ -150,6 +160,125 @@ float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, 
     }
     return sum / float(16 * step * step);
 }
+
+namespace {
+
+// Eight cells side by side, one per lane, computed together: every lane does exactly the scalar
+// steps of CS_EncodeChromaBlocksHierarchy in the same order, so its error sum is the same float.
+constexpr uint32_t kChromaLanes = 8;
+constexpr uint32_t kLaneVectors = 2;  // of four floats
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 sqrtLanes(Float4 value)
+{
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(value);
+#else
+    for (int i = 0; i < 4; ++i)
+        value[i] = std::sqrt(value[i]);
+    return value;
+#endif
+}
+
+Float4 loadLanes(const float* at)
+{
+    Float4 value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+Float4 splat(float value) { return Float4{value, value, value, value}; }
+
+// U and V of the pixels of one row of cells, [row][column][lane]: lane k holds the cell at
+// firstX + k. The largest cell (step 4) has 16 x 16 pixels.
+struct CellRowPixels {
+    float u[16][16][kChromaLanes];
+    float v[16][16][kChromaLanes];
+};
+
+void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture, const ChromaLevelGrid& grid,
+                         const metal::texture2d& level, uint32_t firstX, uint32_t cellY)
+{
+    const uint32_t side = 4 * step;
+    const uint32_t originY = side * cellY;
+    const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
+
+    static thread_local CellRowPixels pixels;
+    for (uint32_t j = 0; j < side; ++j)
+        for (uint32_t k = 0; k < kChromaLanes; ++k) {
+            // Lanes past the grid repeat the last cell, so that they compute something harmless.
+            const uint32_t originX = side * (firstX + (k < lanes ? k : lanes - 1));
+            for (uint32_t i = 0; i < side; ++i) {
+                const Chroma chroma = chromaOf(picture.pixel(originX + i, originY + j));
+                pixels.u[j][i][k] = chroma.u;
+                pixels.v[j][i][k] = chroma.v;
+            }
+        }
+
+    // Each lane's leaf from its samples, and its decoded grid.
+    ChromaLeaf leaves[kChromaLanes];
+    float gu[5][5][kChromaLanes];
+    float gv[5][5][kChromaLanes];
+    for (uint32_t k = 0; k < kChromaLanes; ++k) {
+        Chroma samples[4][4];
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c)
+                samples[r][c] = {pixels.u[r * step][c * step][k], pixels.v[r * step][c * step][k]};
+        leaves[k] = EncodeChromaBlock(samples);
+        Chroma g[5][5];
+        extendedErrorGrid(leaves[k], g);
+        for (uint32_t r = 0; r < 5; ++r)
+            for (uint32_t c = 0; c < 5; ++c) {
+                gu[r][c][k] = g[r][c].u;
+                gv[r][c][k] = g[r][c].v;
+            }
+    }
+
+    // The mean distance, as MeasureChromaError sums it: rows outer, columns inner. Within a band of
+    // rows between two sample rows the horizontal mixes are the same for every row, so they are
+    // made once per band.
+    const float inverseStep = 1.0f / float(step);
+    Float4 sum[kLaneVectors] = {};
+    for (uint32_t y0 = 0; y0 < 4; ++y0) {
+        Float4 topU[16][kLaneVectors], topV[16][kLaneVectors], bottomU[16][kLaneVectors], bottomV[16][kLaneVectors];
+        for (uint32_t i = 0; i < side; ++i) {
+            const uint32_t x0 = i / step;
+            const Float4 fx = splat(float(i % step) * inverseStep);
+            for (uint32_t h = 0; h < kLaneVectors; ++h) {
+                const uint32_t lane = 4 * h;
+                const Float4 u00 = loadLanes(&gu[y0][x0][lane]), u01 = loadLanes(&gu[y0][x0 + 1][lane]);
+                const Float4 v00 = loadLanes(&gv[y0][x0][lane]), v01 = loadLanes(&gv[y0][x0 + 1][lane]);
+                const Float4 u10 = loadLanes(&gu[y0 + 1][x0][lane]), u11 = loadLanes(&gu[y0 + 1][x0 + 1][lane]);
+                const Float4 v10 = loadLanes(&gv[y0 + 1][x0][lane]), v11 = loadLanes(&gv[y0 + 1][x0 + 1][lane]);
+                topU[i][h] = u00 + (u01 - u00) * fx;
+                topV[i][h] = v00 + (v01 - v00) * fx;
+                bottomU[i][h] = u10 + (u11 - u10) * fx;
+                bottomV[i][h] = v10 + (v11 - v10) * fx;
+            }
+        }
+        for (uint32_t j = y0 * step; j < (y0 + 1) * step; ++j) {
+            const Float4 fy = splat(float(j % step) * inverseStep);
+            for (uint32_t i = 0; i < side; ++i)
+                for (uint32_t h = 0; h < kLaneVectors; ++h) {
+                    const Float4 interpolatedU = topU[i][h] + (bottomU[i][h] - topU[i][h]) * fy;
+                    const Float4 interpolatedV = topV[i][h] + (bottomV[i][h] - topV[i][h]) * fy;
+                    const Float4 du = loadLanes(&pixels.u[j][i][4 * h]) - interpolatedU;
+                    const Float4 dv = loadLanes(&pixels.v[j][i][4 * h]) - interpolatedV;
+                    sum[h] += sqrtLanes(du * du + dv * dv);
+                }
+        }
+    }
+
+    const float cellPixels = float(16 * step * step);
+    for (uint32_t k = 0; k < lanes; ++k) {
+        const float error = sum[k / 4][k % 4] / cellPixels;
+        const uint32_t good = error < cb.ErrorThreshold ? 1 : 0;
+        level.write(metal::uint4{leaves[k].endpointWord, leaves[k].indexWord, 0, good},
+                    metal::uint2{firstX + k, cellY});
+    }
+}
+
+} // namespace
 
 void CS_EncodeChromaBlocksHierarchy(const EncodeCB& cb, uint32_t stepSize, const metal::texture2d& input,
                                     const metal::texture2d& level, metal::uint2 cell)
@@ -181,6 +310,19 @@ void CS_EncodeChromaBlocksHierarchy(const metal::KernelArguments& arguments, con
     const uint32_t stepSize = arguments.constant<uint32_t>(kStepSize);
     const metal::texture2d& input = arguments.texture(kInputTexture);
     const metal::texture2d& level = arguments.texture(kChromaLevelTexture);
+    if (group.threadsPerThreadgroup.x == kChromaLanes && group.threadsPerThreadgroup.z == 1 && stepSize != 0 &&
+        stepSize <= 4 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
+        const ChromaLevelGrid grid = chromaLevelGrid(cb.TextureSizeX, cb.TextureSizeY, stepSize);
+        const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+        const uint32_t firstX = group.positionInGrid.x * kChromaLanes;
+        for (uint32_t y = 0; y < group.threadsPerThreadgroup.y; ++y) {
+            const uint32_t cellY = group.positionInGrid.y * group.threadsPerThreadgroup.y + y;
+            if (cellY >= grid.cellsY || firstX >= grid.cellsX)
+                break;
+            encodeChromaCellRow(cb, stepSize, picture, grid, level, firstX, cellY);
+        }
+        return;
+    }
     metal::forEachThread(group, [&](metal::uint2 position) {
         kernels::CS_EncodeChromaBlocksHierarchy(cb, stepSize, input, level, position);
     });

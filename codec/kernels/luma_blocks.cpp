@@ -1,6 +1,7 @@
 #include "codec/kernels/luma_blocks.h"
 
 #include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
 
@@ -58,36 +59,49 @@ LumaRowCode EvalEncodeLumaRow(const float (&values)[4], float lo, float hi, uint
 
 LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
 {
+    // Luma values are never NaN, so comparisons pick what fmin and fmax would.
     float smallest = luma[0][0];
     float largest = luma[0][0];
     for (const auto& row : luma)
         for (float value : row) {
-            smallest = std::fmin(smallest, value);
-            largest = std::fmax(largest, value);
+            smallest = value < smallest ? value : smallest;
+            largest = value > largest ? value : largest;
         }
 
     const uint32_t qmin = truncateToUnsigned(smallest * 4095.0f + 0.5f);
     const uint32_t qmax = truncateToUnsigned(largest * 4095.0f + 0.5f);
     const float lo = float(qmin) * kInv4095;
     const float hi = float(qmax) * kInv4095;
+    const float range = hi - lo;
 
+    // What EvalEncodeLumaRow computes for b = 1, 2, 3 and quantiseRow for b = 4, with each value's
+    // position t in [lo, hi] divided out once for all four.
+    constexpr float kLevels[kMaxBitsPerPixel] = {1.0f, 3.0f, 7.0f, 15.0f};
+    constexpr float kSteps[kMaxBitsPerPixel] = {1.0f / 1.0f, 1.0f / 3.0f, 1.0f / 7.0f, 1.0f / 15.0f};
     uint32_t bitsPerPixel[kLumaBlockRows];
     uint32_t packed[kLumaBlockRows];
     for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
-        bitsPerPixel[r] = kMaxBitsPerPixel;
-        for (uint32_t b = 1; b < kMaxBitsPerPixel; ++b) {
-            const LumaRowCode code = EvalEncodeLumaRow(luma[r], lo, hi, b);
-            if (code.error < errorThreshold) {
-                bitsPerPixel[r] = b;
-                packed[r] = code.packed;
-                break;
-            }
-        }
-        if (bitsPerPixel[r] == kMaxBitsPerPixel) {
+        const float (&values)[4] = luma[r];
+        float t[4];
+        for (uint32_t c = 0; c < 4; ++c)
+            t[c] = hi == lo ? 0.0f : clamp01((values[c] - lo) / range);
+        uint32_t b = 1;
+        for (; b <= kMaxBitsPerPixel; ++b) {
             uint32_t indices[4];
-            quantiseRow(luma[r], lo, hi, kMaxBitsPerPixel, indices);
-            packed[r] = packRow(indices, kMaxBitsPerPixel);
+            for (uint32_t c = 0; c < 4; ++c)
+                indices[c] = truncateToUnsigned(t[c] * kLevels[b - 1] + 0.5f);
+            packed[r] = packRow(indices, b);
+            if (b == kMaxBitsPerPixel)
+                break;
+            float error = 0.0f;
+            for (uint32_t c = 0; c < 4; ++c) {
+                const float decoded = float(indices[c]) * range * kSteps[b - 1] + lo;
+                error = c == 0 ? std::fabs(decoded - values[c]) : error + std::fabs(decoded - values[c]);
+            }
+            if (error < errorThreshold)
+                break;
         }
+        bitsPerPixel[r] = b;
     }
 
     LumaBlockCode code;
@@ -105,13 +119,11 @@ void CS_EncodeLumaBlocks(const EncodeCB& cb, const metal::texture2d& input, cons
 {
     if (block.x >= cb.NumBlocksX || block.y >= cb.NumBlocksY || cb.TextureSizeX == 0 || cb.TextureSizeY == 0)
         return;
+    const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
     float luma[4][4];
     for (uint32_t r = 0; r < 4; ++r)
-        for (uint32_t c = 0; c < 4; ++c) {
-            const metal::float4 pixel =
-                readClampedPixel(input, cb.TextureSizeX, cb.TextureSizeY, 4 * block.x + c, 4 * block.y + r);
-            luma[r][c] = RGBToYUV(pixel).y;
-        }
+        for (uint32_t c = 0; c < 4; ++c)
+            luma[r][c] = RGBToYUV(picture.pixel(4 * block.x + c, 4 * block.y + r)).y;
     const LumaBlockCode code = EncodeLumaBlock(luma, cb.ErrorThreshold);
     controlWords.write(metal::uint4{code.controlWord, 0, 0, 0}, block);
     bitfields.write(metal::uint4{lowWord(code.bitfield), highWord(code.bitfield), 0, 0}, block);
