@@ -88,6 +88,93 @@ void decodeQuad(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& b
         }
 }
 
+// A whole chroma block per group: each of its luma blocks and chroma leaves is decoded once and
+// shared by the invocations that read it, and the stored values come from storedChannel. Every
+// pixel goes through the same arithmetic as in decodeQuad, so the stored picture is the same.
+void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& bitfields,
+                            const metal::texture2d& output, uint32_t cx, uint32_t cy, bool withAlpha)
+{
+    const uint64_t width = output.get_width();
+    const uint64_t height = output.get_height();
+    const uint64_t blockX0 = uint64_t(kChromaBlockSide) * cx;
+    const uint64_t blockY0 = uint64_t(kChromaBlockSide) * cy;
+    if (blockX0 >= width || blockY0 >= height)
+        return;
+    const uint64_t block = uint64_t(cy) * cb.NumChromaBlocksX + cx;
+
+    // The luma blocks with a pixel in the picture.
+    float luma[4][4][4][4];  // [block row][block column][pixel row][pixel column]
+    for (uint32_t by = 0; by < 4; ++by)
+        for (uint32_t bx = 0; bx < 4; ++bx) {
+            if (blockX0 + 4 * bx >= width || blockY0 + 4 * by >= height)
+                continue;
+            const uint32_t lumaX = 4 * cx + bx;
+            const uint32_t lumaY = 4 * cy + by;
+            const uint32_t controlWord =
+                frame.load(uint64_t(cb.LumaControlDataOffset) + uint64_t(cb.NumBlocksX) * lumaY + lumaX);
+            const metal::uint4 bitfield = bitfields.read_uint(metal::uint2{lumaX, lumaY});
+            DecodeLumaBlock(controlWord, bitfield.x, bitfield.y, luma[by][bx]);
+        }
+
+    // Chroma leaves, decoded when first needed: at most sixteen per block.
+    struct DecodedLeaf {
+        uint64_t word;
+        Chroma grid[5][5];
+    };
+    DecodedLeaf leaves[16];
+    uint32_t leafCount = 0;
+    const auto leafGrid = [&](uint64_t word) -> const Chroma(&)[5][5] {
+        for (uint32_t i = 0; i < leafCount; ++i)
+            if (leaves[i].word == word)
+                return leaves[i].grid;
+        DecodedLeaf& leaf = leaves[leafCount < 16 ? leafCount++ : 15];
+        leaf.word = word;
+        Chroma samples[4][4];
+        DecodeChromaBlock(frame.load(word), frame.load(word + 1), samples);
+        extendChromaGrid(samples, leaf.grid);
+        return leaf.grid;
+    };
+
+    const bool swapRedBlue = cb.OutputArrangement != 0;
+    for (uint32_t ty = 0; ty < kThreadsPerChromaBlockSide; ++ty) {
+        const uint64_t y0 = blockY0 + 2 * ty;
+        if (y0 >= height)
+            break;
+        for (uint32_t tx = 0; tx < kThreadsPerChromaBlockSide; ++tx) {
+            const uint64_t x0 = blockX0 + 2 * tx;
+            if (x0 >= width)
+                break;
+            const ChromaLeafPosition leaf = locateChromaLeaf(cb, frame, block, tx, ty);
+            Chroma chroma[2][2];
+            ReadInterpolateChroma2(leafGrid(leaf.leafWord), leaf.px, leaf.py, leaf.level, chroma);
+            const float(&lumaBlock)[4][4] = luma[ty / 2][tx / 2];
+            const uint32_t ox = 2 * (tx % 2);
+            const uint32_t oy = 2 * (ty % 2);
+            float alpha[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};
+            if (withAlpha)
+                decodeAlpha(cb, frame, block, tx, ty, ox, oy, alpha);
+
+            for (uint32_t dy = 0; dy < 2; ++dy) {
+                const uint64_t y = y0 + dy;
+                if (y >= height)
+                    break;
+                auto* row = reinterpret_cast<uint16_t*>(output.row(uint32_t(y)));
+                for (uint32_t dx = 0; dx < 2; ++dx) {
+                    const uint64_t x = x0 + dx;
+                    if (x >= width)
+                        break;
+                    const RGB rgb = YUVToRGB(lumaBlock[oy + dy][ox + dx], chroma[dy][dx].u, chroma[dy][dx].v);
+                    uint16_t* texel = row + 4 * x;
+                    texel[swapRedBlue ? 2 : 0] = storedChannel(rgb.r);
+                    texel[1] = storedChannel(rgb.g);
+                    texel[swapRedBlue ? 0 : 2] = storedChannel(rgb.b);
+                    texel[3] = storedChannel(alpha[dy][dx]);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 ChromaLeafPosition locateChromaLeaf(const DecodeCB& cb, DeviceWords frame, uint64_t block, uint32_t tx, uint32_t ty)
@@ -125,7 +212,7 @@ namespace tessaro::kernels::entry {
 
 namespace {
 
-template <auto Invocation>
+template <auto Invocation, bool WithAlpha>
 void decodeGroup(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
 {
     using namespace bindings::decodeLumaChromaBlocks;
@@ -133,6 +220,14 @@ void decodeGroup(const metal::KernelArguments& arguments, const metal::Threadgro
     const DeviceWords frame = codedFrameWords(arguments.buffer(kInputByteStream));
     const metal::texture2d& bitfields = arguments.texture(kBitfieldTexture);
     const metal::texture2d& output = arguments.texture(kOutputTexture);
+    // The dispatch the passes record: a chroma block per group of 8 x 8 into a 16-bit texture.
+    if (group.threadsPerThreadgroup.x == 8 && group.threadsPerThreadgroup.y == 8 &&
+        group.threadsPerThreadgroup.z == 1 && group.positionInGrid.z == 0 &&
+        output.pixelFormat() == metal::PixelFormat::RGBA16Unorm) {
+        decode::decodeChromaBlockGroup(cb, frame, bitfields, output, group.positionInGrid.x, group.positionInGrid.y,
+                                       WithAlpha);
+        return;
+    }
     metal::forEachThread(group, [&](metal::uint2 position) { Invocation(cb, frame, bitfields, output, position); });
 }
 
@@ -140,12 +235,12 @@ void decodeGroup(const metal::KernelArguments& arguments, const metal::Threadgro
 
 void CS_DecodeLumaChromaBlocks(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
 {
-    decodeGroup<&decode::CS_DecodeLumaChromaBlocks>(arguments, group);
+    decodeGroup<&decode::CS_DecodeLumaChromaBlocks, false>(arguments, group);
 }
 
 void CS_DecodeLumaChromaAlphaBlocks(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
 {
-    decodeGroup<&decode::CS_DecodeLumaChromaAlphaBlocks>(arguments, group);
+    decodeGroup<&decode::CS_DecodeLumaChromaAlphaBlocks, true>(arguments, group);
 }
 
 } // namespace tessaro::kernels::entry

@@ -110,6 +110,43 @@ RGB YUVToRGB(float y, float u, float v)
 
 float roundTo8Bits(float c) { return std::floor(c * 255.0f + 0.5f) * kInv255; }
 
+namespace {
+
+// The 16-bit unorm value of each 8-bit step k, through the float the texture receives.
+struct StoredSteps {
+    uint16_t value[256];
+    StoredSteps()
+    {
+        metal::texture2d texel(reinterpret_cast<uint8_t*>(scratch), 1, 1, 8, metal::PixelFormat::RGBA16Unorm);
+        for (int k = 0; k < 256; ++k) {
+            texel.write(metal::float4{float(k) * kInv255, 0.0f, 0.0f, 0.0f}, metal::uint2{0, 0});
+            value[k] = scratch[0];
+        }
+    }
+    uint16_t scratch[4] = {};
+};
+
+const StoredSteps kStoredSteps;
+
+} // namespace
+
+uint16_t storedChannel(float c)
+{
+    // floor is monotonic, so clamping to [-1, 256] first keeps every step below 0 below 0 and
+    // every step above 255 above 255; inside that range the conversion truncates exactly. NaN
+    // stores 0, as the texture stores a NaN.
+    float x = c * 255.0f + 0.5f;
+    x = !(x >= -1.0f) ? -1.0f : x > 256.0f ? 256.0f : x;
+    int step = int(x);
+    if (float(step) > x)
+        --step;
+    if (step <= 0)
+        return kStoredSteps.value[0];
+    if (step >= 255)
+        return step == 255 ? kStoredSteps.value[255] : uint16_t(65535);
+    return kStoredSteps.value[step];
+}
+
 float decodeAlphaPixel(uint64_t payload, uint32_t pixel)
 {
     const float mn = float(alphaPayloadMin(payload)) / 255.0f;

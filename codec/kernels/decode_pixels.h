@@ -55,6 +55,9 @@ RGB YUVToRGB(float y, float u, float v);
 // steps below 0 storing 0 and above 255 storing 65535.
 float roundTo8Bits(float c);
 
+// What a 16-bit unorm texel stores of roundTo8Bits(c), for any c, without the float round trip.
+uint16_t storedChannel(float c);
+
 // Alpha of pixel j (4 x row + column) of a coded sub-block: min + i x ((max - min) x 1/7), with
 // min and max the payload's bytes divided by 255.
 float decodeAlphaPixel(uint64_t payload, uint32_t pixel);
