@@ -6,6 +6,8 @@
 #include "codec/kernels/decode_pixels.h"
 #include "codec/kernels/kernel_bindings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tessaro::kernels::decode {
@@ -88,6 +90,55 @@ void decodeQuad(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& b
         }
 }
 
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+Float4 loadFloat4(const float* at)
+{
+    Float4 value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// storedChannel's step index of four channel values at once.
+Int4 storedStepIndices(Float4 c)
+{
+    Float4 x = c * 255.0f + 0.5f;
+    x = x >= -1.0f ? x : Float4{} - 1.0f;
+    x = x > 256.0f ? Float4{} + 256.0f : x;
+    Int4 step = __builtin_convertvector(x, Int4);
+    step += __builtin_convertvector(step, Float4) > x;  // -1 where truncation went up
+    return step + 1;
+}
+
+// The block's pixels inside the picture, converted to R, G, B (YUVToRGB) and stored
+// (storedChannel), four pixels of a row at a time.
+void storeBlockPixels(const float (&planes)[4][kChromaBlockSide][kChromaBlockSide], const metal::texture2d& output,
+                      uint64_t blockX0, uint64_t blockY0, bool swapRedBlue)
+{
+    const uint64_t columns = std::min<uint64_t>(kChromaBlockSide, output.get_width() - blockX0);
+    const uint64_t rows = std::min<uint64_t>(kChromaBlockSide, output.get_height() - blockY0);
+    const uint16_t* steps = detail::kStoredSteps.value;
+    for (uint32_t py = 0; py < rows; ++py) {
+        uint16_t* texels = reinterpret_cast<uint16_t*>(output.row(uint32_t(blockY0 + py))) + 4 * blockX0;
+        for (uint32_t px = 0; px < columns; px += 4) {
+            const Float4 y = loadFloat4(&planes[0][py][px]);
+            const Float4 cu = loadFloat4(&planes[1][py][px]) * 0.872f - 0.436f;
+            const Float4 cv = loadFloat4(&planes[2][py][px]) * 1.23f - 0.615f;
+            const Float4 red = y + 1.14f * cv;
+            const Float4 green = y - 0.395f * cu - 0.581f * cv;
+            const Float4 blue = y + 2.033f * cu;
+            const Int4 channels[4] = {storedStepIndices(swapRedBlue ? blue : red), storedStepIndices(green),
+                                      storedStepIndices(swapRedBlue ? red : blue),
+                                      storedStepIndices(loadFloat4(&planes[3][py][px]))};
+            const uint32_t count = columns - px < 4 ? uint32_t(columns - px) : 4u;
+            for (uint32_t i = 0; i < count; ++i)
+                for (uint32_t channel = 0; channel < 4; ++channel)
+                    texels[4 * (px + i) + channel] = steps[channels[channel][i]];
+        }
+    }
+}
+
 // A whole chroma block per group: each of its luma blocks and chroma leaves is decoded once and
 // shared by the invocations that read it, and the stored values come from storedChannel. Every
 // pixel goes through the same arithmetic as in decodeQuad, so the stored picture is the same.
@@ -135,14 +186,15 @@ void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::
         return leaf.grid;
     };
 
-    const bool swapRedBlue = cb.OutputArrangement != 0;
+    // Y, U, V and A of every pixel of the block, as the invocations compute them.
+    float planes[4][kChromaBlockSide][kChromaBlockSide];
+    if (blockX0 + kChromaBlockSide > width || blockY0 + kChromaBlockSide > height)
+        std::memset(planes, 0, sizeof planes);  // the conversion reads whole rows of four
     for (uint32_t ty = 0; ty < kThreadsPerChromaBlockSide; ++ty) {
-        const uint64_t y0 = blockY0 + 2 * ty;
-        if (y0 >= height)
+        if (blockY0 + 2 * ty >= height)
             break;
         for (uint32_t tx = 0; tx < kThreadsPerChromaBlockSide; ++tx) {
-            const uint64_t x0 = blockX0 + 2 * tx;
-            if (x0 >= width)
+            if (blockX0 + 2 * tx >= width)
                 break;
             const ChromaLeafPosition leaf = locateChromaLeaf(cb, frame, block, tx, ty);
             Chroma chroma[2][2];
@@ -153,26 +205,18 @@ void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::
             float alpha[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};
             if (withAlpha)
                 decodeAlpha(cb, frame, block, tx, ty, ox, oy, alpha);
-
-            for (uint32_t dy = 0; dy < 2; ++dy) {
-                const uint64_t y = y0 + dy;
-                if (y >= height)
-                    break;
-                auto* row = reinterpret_cast<uint16_t*>(output.row(uint32_t(y)));
+            for (uint32_t dy = 0; dy < 2; ++dy)
                 for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const uint64_t x = x0 + dx;
-                    if (x >= width)
-                        break;
-                    const RGB rgb = YUVToRGB(lumaBlock[oy + dy][ox + dx], chroma[dy][dx].u, chroma[dy][dx].v);
-                    uint16_t* texel = row + 4 * x;
-                    texel[swapRedBlue ? 2 : 0] = storedChannel(rgb.r);
-                    texel[1] = storedChannel(rgb.g);
-                    texel[swapRedBlue ? 0 : 2] = storedChannel(rgb.b);
-                    texel[3] = storedChannel(alpha[dy][dx]);
+                    const uint32_t px = 2 * tx + dx;
+                    const uint32_t py = 2 * ty + dy;
+                    planes[0][py][px] = lumaBlock[oy + dy][ox + dx];
+                    planes[1][py][px] = chroma[dy][dx].u;
+                    planes[2][py][px] = chroma[dy][dx].v;
+                    planes[3][py][px] = alpha[dy][dx];
                 }
-            }
         }
     }
+    storeBlockPixels(planes, output, blockX0, blockY0, cb.OutputArrangement != 0);
 }
 
 } // namespace
