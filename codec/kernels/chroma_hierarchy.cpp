@@ -189,6 +189,125 @@ Float4 loadLanes(const float* at)
 
 Float4 splat(float value) { return Float4{value, value, value, value}; }
 
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+// U,V pairs of four lanes.
+struct ChromaLanes {
+    Float4 u;
+    Float4 v;
+};
+
+Float4 squaredLengthLanes(Float4 du, Float4 dv) { return du * du + dv * dv; }
+
+Float4 clamp01Lanes(Float4 value)
+{
+    value = value < 0.0f ? Float4{} : value;
+    return value > 1.0f ? Float4{} + 1.0f : value;
+}
+
+// GetFurthestChroma's choice, as the sample itself.
+ChromaLanes furthestLanes(const ChromaLanes (&samples)[16], ChromaLanes from)
+{
+    ChromaLanes furthest = samples[0];
+    Float4 furthestDistance = squaredLengthLanes(samples[0].u - from.u, samples[0].v - from.v);
+    for (uint32_t i = 1; i < 16; ++i) {
+        const Float4 distance = squaredLengthLanes(samples[i].u - from.u, samples[i].v - from.v);
+        const Int4 further = distance > furthestDistance;
+        furthest.u = further ? samples[i].u : furthest.u;
+        furthest.v = further ? samples[i].v : furthest.v;
+        furthestDistance = further ? distance : furthestDistance;
+    }
+    return furthest;
+}
+
+// truncateToUnsigned capped at 255, for values that are not NaN.
+Int4 quantiseLanes(Float4 value)
+{
+    Int4 quantised = __builtin_convertvector(value, Int4);
+    quantised = quantised < 0 ? Int4{} : quantised;
+    return quantised > int32_t(kChromaLevelsMax) ? Int4{} + int32_t(kChromaLevelsMax) : quantised;
+}
+
+Int4 selectIndex(Int4 first, Int4 second, Int4 third)
+{
+    return first ? Int4{} : second ? Int4{} + 1 : third ? Int4{} + 2 : Int4{} + 3;
+}
+
+// EncodeChromaBlock of four lanes' samples (row by row), and the grid that MeasureChromaError
+// extends from each leaf, into lanes firstLane to firstLane + 3 of gu and gv.
+void encodeChromaLeafLanes(const ChromaLanes (&samples)[16], ChromaLeaf* leaves, float (&gu)[5][5][kChromaLanes],
+                           float (&gv)[5][5][kChromaLanes], uint32_t firstLane)
+{
+    const ChromaLanes e1 = furthestLanes(samples, samples[0]);
+    const ChromaLanes e2 = furthestLanes(samples, e1);
+    const Int4 e2Longer = squaredLengthLanes(e2.u, e2.v) > squaredLengthLanes(e1.u, e1.v);
+    const ChromaLanes a{e2Longer ? e1.u : e2.u, e2Longer ? e1.v : e2.v};
+    const ChromaLanes b{e2Longer ? e2.u : e1.u, e2Longer ? e2.v : e1.v};
+
+    const Int4 au = quantiseLanes(a.u * 255.0f);
+    const Int4 av = quantiseLanes(a.v * 255.0f);
+    const Int4 bu = quantiseLanes(b.u * 255.0f + 1.0f);
+    const Int4 bv = quantiseLanes(b.v * 255.0f + 1.0f);
+    const ChromaLanes qa{__builtin_convertvector(au, Float4) * kInv255, __builtin_convertvector(av, Float4) * kInv255};
+    const ChromaLanes qb{__builtin_convertvector(bu, Float4) * kInv255, __builtin_convertvector(bv, Float4) * kInv255};
+    const ChromaLanes palette[4] = {
+        qa,
+        {kPaletteTwoThirds * qa.u + kPaletteOneThird * qb.u, kPaletteTwoThirds * qa.v + kPaletteOneThird * qb.v},
+        {kPaletteOneThird * qa.u + kPaletteTwoThirds * qb.u, kPaletteOneThird * qa.v + kPaletteTwoThirds * qb.v},
+        qb,
+    };
+
+    // EncodeChromaRow: the residual of the chosen entry carries to the next sample of the row.
+    Int4 indexWord{};
+    Int4 indices[4][4];
+    for (uint32_t r = 0; r < 4; ++r) {
+        ChromaLanes carry{};
+        for (uint32_t c = 0; c < 4; ++c) {
+            const ChromaLanes& sample = samples[4 * r + c];
+            const Float4 valueU = clamp01Lanes(sample.u + carry.u);
+            const Float4 valueV = clamp01Lanes(sample.v + carry.v);
+            ChromaLanes residual[4];
+            Float4 distance[4];
+            for (uint32_t k = 0; k < 4; ++k) {
+                residual[k] = {valueU - palette[k].u, valueV - palette[k].v};
+                distance[k] = squaredLengthLanes(residual[k].u, residual[k].v);
+            }
+            const Int4 first = (distance[0] < distance[1]) & (distance[0] < distance[2]) & (distance[0] < distance[3]);
+            const Int4 second = (distance[1] < distance[2]) & (distance[1] < distance[3]);
+            const Int4 third = distance[2] < distance[3];
+            const Int4 index = selectIndex(first, second, third);
+            carry.u = first ? residual[0].u : second ? residual[1].u : third ? residual[2].u : residual[3].u;
+            carry.v = first ? residual[0].v : second ? residual[1].v : third ? residual[2].v : residual[3].v;
+            indices[r][c] = index;
+            indexWord |= index << int32_t(8 * r + 2 * c);
+        }
+    }
+    const Int4 endpointWord = au | av << 8 | bu << 16 | bv << 24;
+    for (uint32_t lane = 0; lane < 4; ++lane)
+        leaves[lane] = {uint32_t(endpointWord[lane]), uint32_t(indexWord[lane])};
+
+    // DecodeChromaBlock and the extension of extendedErrorGrid.
+    ChromaLanes g[5][5];
+    const Float4 spanU = qb.u - qa.u;
+    const Float4 spanV = qb.v - qa.v;
+    for (uint32_t r = 0; r < 4; ++r) {
+        for (uint32_t c = 0; c < 4; ++c) {
+            const Float4 i = __builtin_convertvector(indices[r][c], Float4);
+            g[r][c] = {i * kOneThird * spanU + qa.u, i * kOneThird * spanV + qa.v};
+        }
+        g[r][4] = g[r][3];
+    }
+    for (uint32_t c = 0; c < 4; ++c)
+        g[4][c] = {2.0f * g[3][c].u - g[2][c].u, 2.0f * g[3][c].v - g[2][c].v};
+    g[4][4] = {(g[4][3].u + g[3][3].u) / 2.0f, (g[4][3].v + g[3][3].v) / 2.0f};
+    for (uint32_t r = 0; r < 5; ++r)
+        for (uint32_t c = 0; c < 5; ++c)
+            for (uint32_t lane = 0; lane < 4; ++lane) {
+                gu[r][c][firstLane + lane] = g[r][c].u[lane];
+                gv[r][c][firstLane + lane] = g[r][c].v[lane];
+            }
+}
+
 // U and V of the pixels of one row of cells, [row][column][lane]: lane k holds the cell at
 // firstX + k. The largest cell (step 4) has 16 x 16 pixels.
 struct CellRowPixels {
@@ -219,19 +338,13 @@ void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture
     ChromaLeaf leaves[kChromaLanes];
     float gu[5][5][kChromaLanes];
     float gv[5][5][kChromaLanes];
-    for (uint32_t k = 0; k < kChromaLanes; ++k) {
-        Chroma samples[4][4];
+    for (uint32_t h = 0; h < kLaneVectors; ++h) {
+        ChromaLanes samples[16];
         for (uint32_t r = 0; r < 4; ++r)
             for (uint32_t c = 0; c < 4; ++c)
-                samples[r][c] = {pixels.u[r * step][c * step][k], pixels.v[r * step][c * step][k]};
-        leaves[k] = EncodeChromaBlock(samples);
-        Chroma g[5][5];
-        extendedErrorGrid(leaves[k], g);
-        for (uint32_t r = 0; r < 5; ++r)
-            for (uint32_t c = 0; c < 5; ++c) {
-                gu[r][c][k] = g[r][c].u;
-                gv[r][c][k] = g[r][c].v;
-            }
+                samples[4 * r + c] = {loadLanes(&pixels.u[r * step][c * step][4 * h]),
+                                      loadLanes(&pixels.v[r * step][c * step][4 * h])};
+        encodeChromaLeafLanes(samples, &leaves[4 * h], gu, gv, 4 * h);
     }
 
     // The mean distance, as MeasureChromaError sums it: rows outer, columns inner. Within a band of
