@@ -112,6 +112,7 @@ public:
 
     // The texels of row y, for kernels that walk rows themselves; null outside the texture.
     uint8_t* row(uint32_t y) const { return texels_ && y < height_ ? texels_ + size_t(y) * rowBytes_ : nullptr; }
+    size_t rowBytes() const { return rowBytes_; }
     // What read gives for an 8-bit or 16-bit unorm channel value.
     static float unorm8(uint8_t value) { return detail::kUnorm8.value[value]; }
     static float unorm16(uint16_t value) { return value / 65535.0f; }
