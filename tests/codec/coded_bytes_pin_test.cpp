@@ -6,6 +6,7 @@
 // When a hash here must change because the format itself changed, the failure message prints the
 // new table row.
 
+#include "codec/kernels/decode_pixels.h"
 #include "codec/processor/tessaro_processor.h"
 #include "tests/codec/decode_chain.h"
 #include "tests/codec/encode_chain.h"
@@ -16,8 +17,10 @@
 
 #include <array>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -218,6 +221,31 @@ TEST_P(CodedBytesPin, EveryPictureAtEveryQualityKeepsItsBytes)
         }
     }
     EXPECT_TRUE(mismatches.empty()) << "frames that changed, as they are now:\n" << mismatches;
+}
+
+// The decoder stores a channel through a table of the 8-bit steps instead of rounding to a float
+// and converting that; the two must agree on every value, the steps' edges above all.
+TEST(StoredChannel, EqualsTheTextureStoreOfTheRoundedChannel)
+{
+    std::vector<float> values = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 0.0f, -0.0f};
+    for (int k = -3; k <= 259; ++k) {
+        float edge = (float(k) - 0.5f) / 255.0f;
+        for (int i = 0; i < 6; ++i)
+            edge = std::nextafter(edge, -10.0f);
+        for (int i = 0; i < 12; ++i) {
+            values.push_back(edge);
+            edge = std::nextafter(edge, 10.0f);
+        }
+        values.push_back(float(k) / 255.0f);
+    }
+    uint16_t texels[4] = {};
+    const metal::texture2d texel(reinterpret_cast<uint8_t*>(texels), 1, 1, 8, metal::PixelFormat::RGBA16Unorm);
+    for (const float value : values) {
+        texel.write(metal::float4{tessaro::kernels::decode::roundTo8Bits(value), 0.0f, 0.0f, 0.0f},
+                    metal::uint2{0, 0});
+        ASSERT_EQ(tessaro::kernels::decode::storedChannel(value), texels[0]) << value;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, CodedBytesPin, testing::Values(false, true),
