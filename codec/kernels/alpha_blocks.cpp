@@ -1,6 +1,7 @@
 #include "codec/kernels/alpha_blocks.h"
 
 #include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
 
@@ -12,9 +13,10 @@ AlphaSubBlockCode EncodeAlphaBlock(const float (&alpha)[16])
 {
     float smallest = alpha[0];
     float largest = alpha[0];
+    // Alpha values are never NaN, so comparisons pick what fmin and fmax would.
     for (float value : alpha) {
-        smallest = std::fmin(smallest, value);
-        largest = std::fmax(largest, value);
+        smallest = value < smallest ? value : smallest;
+        largest = value > largest ? value : largest;
     }
 
     AlphaSubBlockCode code;
@@ -48,6 +50,7 @@ void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, Dev
     const uint64_t blockIndex = uint64_t(cb.NumChromaBlocksX) * block.y + block.x;
     const uint64_t staging = kAlphaStagingWordsPerBlock * blockIndex;
 
+    const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
     uint32_t modes = 0;
     uint32_t payloadWords = 0;
     for (uint32_t sy = 0; sy < 4; ++sy)
@@ -55,9 +58,7 @@ void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, Dev
             float alpha[16];
             for (uint32_t r = 0; r < 4; ++r)
                 for (uint32_t c = 0; c < 4; ++c)
-                    alpha[4 * r + c] = readClampedPixel(input, cb.TextureSizeX, cb.TextureSizeY,
-                                                        16 * block.x + 4 * sx + c, 16 * block.y + 4 * sy + r)
-                                           .w;
+                    alpha[4 * r + c] = picture.alpha(16 * block.x + 4 * sx + c, 16 * block.y + 4 * sy + r);
             const AlphaSubBlockCode code = EncodeAlphaBlock(alpha);
             const uint32_t subBlock = 4 * sy + sx;
             modes |= code.mode << (2 * subBlock);

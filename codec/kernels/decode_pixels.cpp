@@ -43,12 +43,18 @@ void DecodeLumaBlock(uint32_t controlWord, uint32_t low, uint32_t high, float (&
 {
     const float mn = float(lumaControlMin(controlWord)) * kInv4095;
     const float mx = float(lumaControlMax(controlWord)) * kInv4095;
+    uint32_t shift = 0;
     for (uint32_t row = 0; row < 4; ++row) {
-        const float levels = float((1u << lumaRowBitsPerPixel(controlWord, row)) - 1);
+        // lumaIndex's windows: row 1 always from the low word alone.
+        const uint32_t bits = lumaRowBitsPerPixel(controlWord, row);
+        const uint32_t window = row == 1 ? low >> shift : rowWindow(low, high, shift);
+        const uint32_t mask = (1u << bits) - 1;
+        const float levels = float(mask);
         for (uint32_t column = 0; column < 4; ++column) {
-            const float i = float(lumaIndex(controlWord, low, high, row, column));
+            const float i = float((window >> (column * bits)) & mask);
             luma[row][column] = mn + i * (mx - mn) / levels;
         }
+        shift += 4 * bits;
     }
 }
 
@@ -101,14 +107,25 @@ void ReadInterpolateChroma2(const Chroma (&grid)[5][5], uint32_t px, uint32_t py
     pixels[1][1] = lerp(lerp(c00, c10, bx), lerp(c01, c11, bx), by);
 }
 
-RGB YUVToRGB(float y, float u, float v)
+float roundTo8Bits(float c) { return std::floor(c * 255.0f + 0.5f) * kInv255; }
+
+namespace detail {
+
+StoredSteps::StoredSteps()
 {
-    const float cu = u * 0.872f - 0.436f;
-    const float cv = v * 1.23f - 0.615f;
-    return {y + 1.14f * cv, y - 0.395f * cu - 0.581f * cv, y + 2.033f * cu};
+    uint16_t scratch[4] = {};
+    const metal::texture2d texel(reinterpret_cast<uint8_t*>(scratch), 1, 1, 8, metal::PixelFormat::RGBA16Unorm);
+    value[0] = 0;
+    for (int k = 0; k < 256; ++k) {
+        texel.write(metal::float4{float(k) * kInv255, 0.0f, 0.0f, 0.0f}, metal::uint2{0, 0});
+        value[k + 1] = scratch[0];
+    }
+    value[257] = 65535;
 }
 
-float roundTo8Bits(float c) { return std::floor(c * 255.0f + 0.5f) * kInv255; }
+const StoredSteps kStoredSteps;
+
+} // namespace detail
 
 float decodeAlphaPixel(uint64_t payload, uint32_t pixel)
 {

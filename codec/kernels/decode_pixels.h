@@ -49,11 +49,39 @@ struct RGB {
 
 // u = U x 0.872 - 0.436, v = V x 1.23 - 0.615; R = Y + 1.14 v, G = Y - 0.395 u - 0.581 v,
 // B = Y + 2.033 u. U = V = 0.5 give u = v = 0 exactly.
-RGB YUVToRGB(float y, float u, float v);
+inline RGB YUVToRGB(float y, float u, float v)
+{
+    const float cu = u * 0.872f - 0.436f;
+    const float cv = v * 1.23f - 0.615f;
+    return {y + 1.14f * cv, y - 0.395f * cu - 0.581f * cv, y + 2.033f * cu};
+}
 
 // floor(c x 255 + 0.5) x (1/255): stored as 16 bits this is 257 times the 8-bit step, with
 // steps below 0 storing 0 and above 255 storing 65535.
 float roundTo8Bits(float c);
+
+namespace detail {
+// What a 16-bit unorm texel stores of k x (1/255), at index k + 1 for k = -1 (and below) to 256
+// (and above).
+struct StoredSteps {
+    uint16_t value[258];
+    StoredSteps();
+};
+extern const StoredSteps kStoredSteps;
+} // namespace detail
+
+// What a 16-bit unorm texel stores of roundTo8Bits(c), for any c, without the float round trip.
+inline uint16_t storedChannel(float c)
+{
+    // floor is monotonic, so clamping to [-1, 256] first keeps every step below 0 below 0 and
+    // every step above 255 above 255; inside that range the conversion truncates exactly. NaN
+    // stores 0, as the texture stores a NaN.
+    float x = c * 255.0f + 0.5f;
+    x = !(x >= -1.0f) ? -1.0f : x > 256.0f ? 256.0f : x;
+    int step = int(x);
+    step -= float(step) > x ? 1 : 0;
+    return detail::kStoredSteps.value[step + 1];
+}
 
 // Alpha of pixel j (4 x row + column) of a coded sub-block: min + i x ((max - min) x 1/7), with
 // min and max the payload's bytes divided by 255.

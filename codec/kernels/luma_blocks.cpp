@@ -1,9 +1,11 @@
 #include "codec/kernels/luma_blocks.h"
 
 #include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaro::kernels {
@@ -58,36 +60,49 @@ LumaRowCode EvalEncodeLumaRow(const float (&values)[4], float lo, float hi, uint
 
 LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
 {
+    // Luma values are never NaN, so comparisons pick what fmin and fmax would.
     float smallest = luma[0][0];
     float largest = luma[0][0];
     for (const auto& row : luma)
         for (float value : row) {
-            smallest = std::fmin(smallest, value);
-            largest = std::fmax(largest, value);
+            smallest = value < smallest ? value : smallest;
+            largest = value > largest ? value : largest;
         }
 
     const uint32_t qmin = truncateToUnsigned(smallest * 4095.0f + 0.5f);
     const uint32_t qmax = truncateToUnsigned(largest * 4095.0f + 0.5f);
     const float lo = float(qmin) * kInv4095;
     const float hi = float(qmax) * kInv4095;
+    const float range = hi - lo;
 
+    // What EvalEncodeLumaRow computes for b = 1, 2, 3 and quantiseRow for b = 4, with each value's
+    // position t in [lo, hi] divided out once for all four.
+    constexpr float kLevels[kMaxBitsPerPixel] = {1.0f, 3.0f, 7.0f, 15.0f};
+    constexpr float kSteps[kMaxBitsPerPixel] = {1.0f / 1.0f, 1.0f / 3.0f, 1.0f / 7.0f, 1.0f / 15.0f};
     uint32_t bitsPerPixel[kLumaBlockRows];
     uint32_t packed[kLumaBlockRows];
     for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
-        bitsPerPixel[r] = kMaxBitsPerPixel;
-        for (uint32_t b = 1; b < kMaxBitsPerPixel; ++b) {
-            const LumaRowCode code = EvalEncodeLumaRow(luma[r], lo, hi, b);
-            if (code.error < errorThreshold) {
-                bitsPerPixel[r] = b;
-                packed[r] = code.packed;
-                break;
-            }
-        }
-        if (bitsPerPixel[r] == kMaxBitsPerPixel) {
+        const float (&values)[4] = luma[r];
+        float t[4];
+        for (uint32_t c = 0; c < 4; ++c)
+            t[c] = hi == lo ? 0.0f : clamp01((values[c] - lo) / range);
+        uint32_t b = 1;
+        for (; b <= kMaxBitsPerPixel; ++b) {
             uint32_t indices[4];
-            quantiseRow(luma[r], lo, hi, kMaxBitsPerPixel, indices);
-            packed[r] = packRow(indices, kMaxBitsPerPixel);
+            for (uint32_t c = 0; c < 4; ++c)
+                indices[c] = truncateToUnsigned(t[c] * kLevels[b - 1] + 0.5f);
+            packed[r] = packRow(indices, b);
+            if (b == kMaxBitsPerPixel)
+                break;
+            float error = 0.0f;
+            for (uint32_t c = 0; c < 4; ++c) {
+                const float decoded = float(indices[c]) * range * kSteps[b - 1] + lo;
+                error = c == 0 ? std::fabs(decoded - values[c]) : error + std::fabs(decoded - values[c]);
+            }
+            if (error < errorThreshold)
+                break;
         }
+        bitsPerPixel[r] = b;
     }
 
     LumaBlockCode code;
@@ -100,18 +115,121 @@ LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
     return code;
 }
 
+namespace {
+
+// Four blocks side by side, one per lane, coded together: every lane does exactly the steps of
+// EncodeLumaBlock, with the row's choice of bits made by masks instead of branches.
+constexpr uint32_t kLumaLanes = 4;
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+Float4 absLanes(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7FFFFFFF); }
+
+// luma[row][column] of the four blocks; codes[lane].
+void encodeLumaBlockLanes(const Float4 (&luma)[4][4], float errorThreshold, LumaBlockCode (&codes)[kLumaLanes])
+{
+    Float4 smallest = luma[0][0];
+    Float4 largest = luma[0][0];
+    for (const auto& row : luma)
+        for (const Float4 value : row) {
+            smallest = value < smallest ? value : smallest;
+            largest = value > largest ? value : largest;
+        }
+    // Luma is never negative, so the conversion truncates as truncateToUnsigned does.
+    const Int4 qmin = __builtin_convertvector(smallest * 4095.0f + 0.5f, Int4);
+    const Int4 qmax = __builtin_convertvector(largest * 4095.0f + 0.5f, Int4);
+    const Float4 lo = __builtin_convertvector(qmin, Float4) * kInv4095;
+    const Float4 hi = __builtin_convertvector(qmax, Float4) * kInv4095;
+    const Float4 range = hi - lo;
+    const Int4 empty = hi == lo;
+
+    constexpr float kLevels[kMaxBitsPerPixel] = {1.0f, 3.0f, 7.0f, 15.0f};
+    constexpr float kSteps[kMaxBitsPerPixel] = {1.0f / 1.0f, 1.0f / 3.0f, 1.0f / 7.0f, 1.0f / 15.0f};
+    Int4 bitsPerPixel[kLumaBlockRows];
+    Int4 packed[kLumaBlockRows];
+    for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
+        Float4 t[4];
+        for (uint32_t c = 0; c < 4; ++c) {
+            // Lanes of an empty range divide by 0 here and take 0 instead.
+            Float4 position = (luma[r][c] - lo) / range;
+            position = position < 0.0f ? Float4{} : position;
+            position = position > 1.0f ? Float4{} + 1.0f : position;
+            t[c] = empty ? Float4{} : position;
+        }
+        Int4 chosenBits = Int4{} + int32_t(kMaxBitsPerPixel);
+        Int4 chosen{};
+        Int4 decided{};
+        for (uint32_t b = 1; b <= kMaxBitsPerPixel; ++b) {
+            Int4 indices[4];
+            for (uint32_t c = 0; c < 4; ++c)
+                indices[c] = __builtin_convertvector(t[c] * kLevels[b - 1] + 0.5f, Int4);
+            const Int4 rowBits = indices[0] | indices[1] << int32_t(b) | indices[2] << int32_t(2 * b) |
+                                 indices[3] << int32_t(3 * b);
+            if (b == kMaxBitsPerPixel) {
+                chosen = decided ? chosen : rowBits;
+                break;
+            }
+            Float4 error{};
+            for (uint32_t c = 0; c < 4; ++c) {
+                const Float4 decoded = __builtin_convertvector(indices[c], Float4) * range * kSteps[b - 1] + lo;
+                const Float4 term = absLanes(decoded - luma[r][c]);
+                error = c == 0 ? term : error + term;
+            }
+            const Int4 takes = (error < errorThreshold) & ~decided;
+            chosenBits = takes ? Int4{} + int32_t(b) : chosenBits;
+            chosen = takes ? rowBits : chosen;
+            decided |= takes;
+        }
+        bitsPerPixel[r] = chosenBits;
+        packed[r] = chosen;
+    }
+
+    for (uint32_t lane = 0; lane < kLumaLanes; ++lane) {
+        uint32_t bits[kLumaBlockRows];
+        for (uint32_t r = 0; r < kLumaBlockRows; ++r)
+            bits[r] = uint32_t(bitsPerPixel[r][lane]);
+        LumaBlockCode& code = codes[lane];
+        code.controlWord = makeLumaControlWord(uint32_t(qmin[lane]), uint32_t(qmax[lane]), bits);
+        code.bitfield = 0;
+        uint32_t shift = 0;
+        for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
+            code.bitfield |= uint64_t(uint32_t(packed[r][lane])) << shift;
+            shift += 4 * bits[r];
+        }
+    }
+}
+
+// The blocks firstX to firstX + count - 1 (count at most four) of block row y; those inside the
+// grid are written.
+void encodeLumaBlockRun(const EncodeCB& cb, const ClampedPicture& picture, const metal::texture2d& controlWords,
+                        const metal::texture2d& bitfields, uint32_t firstX, uint32_t y, uint32_t count)
+{
+    Float4 luma[4][4];
+    for (uint32_t lane = 0; lane < kLumaLanes; ++lane)
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t c = 0; c < 4; ++c)
+                luma[r][c][lane] = RGBToYUV(picture.pixel(4 * (firstX + lane) + c, 4 * y + r)).y;
+    LumaBlockCode codes[kLumaLanes];
+    encodeLumaBlockLanes(luma, cb.ErrorThreshold, codes);
+    for (uint32_t lane = 0; lane < count && firstX + lane < cb.NumBlocksX; ++lane) {
+        const metal::uint2 block{firstX + lane, y};
+        controlWords.write(metal::uint4{codes[lane].controlWord, 0, 0, 0}, block);
+        bitfields.write(metal::uint4{lowWord(codes[lane].bitfield), highWord(codes[lane].bitfield), 0, 0}, block);
+    }
+}
+
+} // namespace
+
 void CS_EncodeLumaBlocks(const EncodeCB& cb, const metal::texture2d& input, const metal::texture2d& controlWords,
                          const metal::texture2d& bitfields, metal::uint2 block)
 {
     if (block.x >= cb.NumBlocksX || block.y >= cb.NumBlocksY || cb.TextureSizeX == 0 || cb.TextureSizeY == 0)
         return;
+    const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
     float luma[4][4];
     for (uint32_t r = 0; r < 4; ++r)
-        for (uint32_t c = 0; c < 4; ++c) {
-            const metal::float4 pixel =
-                readClampedPixel(input, cb.TextureSizeX, cb.TextureSizeY, 4 * block.x + c, 4 * block.y + r);
-            luma[r][c] = RGBToYUV(pixel).y;
-        }
+        for (uint32_t c = 0; c < 4; ++c)
+            luma[r][c] = RGBToYUV(picture.pixel(4 * block.x + c, 4 * block.y + r)).y;
     const LumaBlockCode code = EncodeLumaBlock(luma, cb.ErrorThreshold);
     controlWords.write(metal::uint4{code.controlWord, 0, 0, 0}, block);
     bitfields.write(metal::uint4{lowWord(code.bitfield), highWord(code.bitfield), 0, 0}, block);
@@ -126,6 +244,23 @@ void CS_EncodeLumaBlocks(const metal::KernelArguments& arguments, const metal::T
     const metal::texture2d& input = arguments.texture(kInputTexture);
     const metal::texture2d& controlWords = arguments.texture(kControlWordTexture);
     const metal::texture2d& bitfields = arguments.texture(kBitfieldTexture);
+    if (group.threadsPerThreadgroup.z == 1 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
+        const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+        const metal::uint3 threads = group.threadsPerThreadgroup;
+        for (uint32_t y = 0; y < threads.y; ++y) {
+            const uint32_t blockY = group.positionInGrid.y * threads.y + y;
+            if (blockY >= cb.NumBlocksY)
+                break;
+            for (uint32_t x = 0; x < threads.x; x += kLumaLanes) {
+                const uint32_t blockX = group.positionInGrid.x * threads.x + x;
+                if (blockX >= cb.NumBlocksX)
+                    break;
+                encodeLumaBlockRun(cb, picture, controlWords, bitfields, blockX, blockY,
+                                   std::min(kLumaLanes, threads.x - x));
+            }
+        }
+        return;
+    }
     metal::forEachThread(group, [&](metal::uint2 position) {
         kernels::CS_EncodeLumaBlocks(cb, input, controlWords, bitfields, position);
     });

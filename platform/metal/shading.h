@@ -69,6 +69,17 @@ constexpr bool isUnorm(PixelFormat format)
 
 namespace detail {
 
+// v / 255 for every 8-bit value, in single precision: the unorm read without a division per channel.
+struct Unorm8Table {
+    float value[256];
+    constexpr Unorm8Table() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = float(i) / 255.0f;
+    }
+};
+inline constexpr Unorm8Table kUnorm8;
+
 // Float to unsigned normalised: clamp to [0, 1], scale, round to nearest even.
 template <typename T>
 inline T toUnorm(float value, float scale)
@@ -99,6 +110,13 @@ public:
     PixelFormat pixelFormat() const { return format_; }
     bool valid() const { return texels_ != nullptr; }
 
+    // The texels of row y, for kernels that walk rows themselves; null outside the texture.
+    uint8_t* row(uint32_t y) const { return texels_ && y < height_ ? texels_ + size_t(y) * rowBytes_ : nullptr; }
+    size_t rowBytes() const { return rowBytes_; }
+    // What read gives for an 8-bit or 16-bit unorm channel value.
+    static float unorm8(uint8_t value) { return detail::kUnorm8.value[value]; }
+    static float unorm16(uint16_t value) { return value / 65535.0f; }
+
     float4 read(uint2 position) const
     {
         const uint8_t* texel = at(position);
@@ -106,11 +124,11 @@ public:
             return {};
         switch (format_) {
         case PixelFormat::RGBA8Unorm:
-            return {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f, texel[3] / 255.0f};
+            return {unorm8(texel[0]), unorm8(texel[1]), unorm8(texel[2]), unorm8(texel[3])};
         case PixelFormat::RGBA16Unorm: {
             uint16_t v[4];
             std::memcpy(v, texel, sizeof v);
-            return {v[0] / 65535.0f, v[1] / 65535.0f, v[2] / 65535.0f, v[3] / 65535.0f};
+            return {unorm16(v[0]), unorm16(v[1]), unorm16(v[2]), unorm16(v[3])};
         }
         default: return {};
         }

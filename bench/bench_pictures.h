@@ -1,0 +1,15 @@
+#pragma once
+
+// Pictures for the benchmarks: deterministic, and with what a rendered video frame holds: broad
+// gradients, fine grain, hard-edged shapes and an alpha channel that is mostly opaque, with a
+// transparent band and a soft ramp between.
+
+#include <cstdint>
+#include <vector>
+
+namespace tessaro_bench {
+
+// 8-bit RGBA, width x height pixels, top row first.
+std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height);
+
+} // namespace tessaro_bench
