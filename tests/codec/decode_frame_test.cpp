@@ -28,7 +28,7 @@ using codec_test::uniformFrameSpec;
 
 constexpr uint32_t kLumaMid = 2048;
 
-uint32_t nextRandom(uint32_t& state)
+uint32_t nextFrameRandom(uint32_t& state)
 {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
@@ -82,11 +82,11 @@ TEST(ReadBitfieldRowData, EveryBlockStartsAfterTheBitsOfTheBlocksBeforeIt)
     FrameSpec spec = uniformFrameSpec(4 * blocksX, 8, false, kLumaMid, 128, 128);
     uint32_t state = 3;
     for (uint32_t x = 0; x < blocksX; ++x) {
-        spec.luma[x].bitfield = nextRandom(state) & 0xFFFFu;
-        const uint32_t bits[4] = {nextRandom(state) % 4 + 1, nextRandom(state) % 4 + 1, nextRandom(state) % 4 + 1,
-                                  nextRandom(state) % 4 + 1};
+        spec.luma[x].bitfield = nextFrameRandom(state) & 0xFFFFu;
+        const uint32_t bits[4] = {nextFrameRandom(state) % 4 + 1, nextFrameRandom(state) % 4 + 1, nextFrameRandom(state) % 4 + 1,
+                                  nextFrameRandom(state) % 4 + 1};
         spec.luma[blocksX + x] = {makeLumaControlWord(0, 4095, bits),
-                                  uint64_t(nextRandom(state)) << 40 ^ uint64_t(nextRandom(state)) << 20 ^ nextRandom(state)};
+                                  uint64_t(nextFrameRandom(state)) << 40 ^ uint64_t(nextFrameRandom(state)) << 20 ^ nextFrameRandom(state)};
     }
     const DecodedFrame frame = decode(buildCodedFrame(spec));
 
@@ -136,7 +136,7 @@ TEST(DecodeLumaChromaBlocks, LumaOfEveryBitDepthReachesItsPixels)
     for (uint32_t x = 0; x < 4; ++x) {
         const uint32_t bits[4] = {x + 1, x + 1, x + 1, x + 1};
         spec.luma[x] = {makeLumaControlWord(100 + 50 * x, 3900 - 70 * x, bits),
-                        uint64_t(nextRandom(state)) << 40 ^ uint64_t(nextRandom(state)) << 20 ^ nextRandom(state)};
+                        uint64_t(nextFrameRandom(state)) << 40 ^ uint64_t(nextFrameRandom(state)) << 20 ^ nextFrameRandom(state)};
     }
     const DecodedFrame frame = decode(buildCodedFrame(spec));
     const Chroma chroma = leafChroma(spec.chroma[0][1]);

@@ -15,8 +15,8 @@ namespace {
 using namespace codec_test;
 using namespace tessaro;
 
-constexpr uint32_t kWidth = 24;
-constexpr uint32_t kHeight = 20;
+constexpr uint32_t kDecodeWidth = 24;
+constexpr uint32_t kDecodeHeight = 20;
 constexpr unsigned kFormat = 0x10202;
 // The test pictures have noise tiles that no codec keeps; an unrelated picture scores about 8 dB.
 constexpr double kSamePictureDb = 15;
@@ -39,7 +39,7 @@ std::vector<uint8_t> payloadCutShort(const std::vector<uint8_t>& sample, size_t 
     return withHeaderWord(cut, 8, uint32_t(cut.size() - kEncodedFrameHeaderBytes));
 }
 
-HostFrame copyOut(const DecoderJob& job, uint32_t width = kWidth, uint32_t height = kHeight)
+HostFrame copyOut(const DecoderJob& job, uint32_t width = kDecodeWidth, uint32_t height = kDecodeHeight)
 {
     HostFrame frame = emptyHostFrame(width, height, kFormat);
     job.copyLocalToExternal(frame.bytes.data(), frame.rowBytes);
@@ -48,10 +48,10 @@ HostFrame copyOut(const DecoderJob& job, uint32_t width = kWidth, uint32_t heigh
 
 class DecoderJobTest : public testing::Test {
 protected:
-    const Picture picture_ = makeTestPicture(kWidth, kHeight, 5);
+    const Picture picture_ = makeTestPicture(kDecodeWidth, kDecodeHeight, 5);
     const std::vector<uint8_t> sample_ = encodeSample(picture_);
     const std::vector<uint8_t> coded_ = codedFrameOf(sample_);
-    DecoderPtr decoder_ = makeDecoder(kWidth, kHeight, kFormat);
+    DecoderPtr decoder_ = makeDecoder(kDecodeWidth, kDecodeHeight, kFormat);
     std::unique_ptr<DecoderJob> job_ = decoder_->create();
 };
 
@@ -60,10 +60,10 @@ TEST_F(DecoderJobTest, EveryPackingKindDecodesLikeTheEncodersSample)
     std::vector<uint8_t> sample = sample_;
     job_->decode(sample);
     const HostFrame expected = copyOut(*job_);
-    EXPECT_GT(psnr(unitPixels(picture_), unitPixels(expected, kWidth, kHeight, kFormat), 0, 3), kSamePictureDb);
+    EXPECT_GT(psnr(unitPixels(picture_), unitPixels(expected, kDecodeWidth, kDecodeHeight, kFormat), 0, 3), kSamePictureDb);
     for (PackingKind kind : {kPackingLZF, kPackingLZ4, kPackingStored}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const auto other = makeDecoder(kWidth, kHeight, kFormat)->create();
+        const auto other = makeDecoder(kDecodeWidth, kDecodeHeight, kFormat)->create();
         std::vector<uint8_t> packed = packSample(coded_, kind);
         other->decode(packed);
         EXPECT_EQ(copyOut(*other).bytes, expected.bytes);
@@ -92,7 +92,7 @@ TEST_F(DecoderJobTest, PictureIsBlackAndTransparentBeforeTheFirstDecode)
 
 TEST_F(DecoderJobTest, BadSamplesAreRefusedAndTheLastPictureStays)
 {
-    const uint32_t capacity = *unpackedFrameCapacity(kWidth, kHeight);
+    const uint32_t capacity = *unpackedFrameCapacity(kDecodeWidth, kDecodeHeight);
     const uint32_t length = uint32_t(sample_.size() - kEncodedFrameHeaderBytes);
     // A stored sample of the coded frame changed by edit.
     const auto storedWith = [&](const std::function<void(std::vector<uint8_t>&)>& edit) {
@@ -141,11 +141,11 @@ TEST_F(DecoderJobTest, BadSamplesAreRefusedAndTheLastPictureStays)
         {"coded frame shorter than its header", packSample(std::vector<uint8_t>(coded_.begin(), coded_.begin() + 39),
                                                            kPackingStored),
          sizeCheck},
-        {"width beyond the job's", codedWordSet(kHeaderWidth, kWidth + 1), sizeCheck},
-        {"height beyond the job's", codedWordSet(kHeaderHeight, kHeight + 1), sizeCheck},
+        {"width beyond the job's", codedWordSet(kHeaderWidth, kDecodeWidth + 1), sizeCheck},
+        {"height beyond the job's", codedWordSet(kHeaderHeight, kDecodeHeight + 1), sizeCheck},
         {"width 0", codedWordSet(kHeaderWidth, 0), sizeCheck},
         {"height 0", codedWordSet(kHeaderHeight, 0), sizeCheck},
-        {"same pixels, twice as wide", codedWordSet(kHeaderWidth, 2 * kWidth), sizeCheck},
+        {"same pixels, twice as wide", codedWordSet(kHeaderWidth, 2 * kDecodeWidth), sizeCheck},
         {"1x1 picture with this frame's length",
          storedWith([](std::vector<uint8_t>& coded) {
              setCodedWord(coded, kHeaderWidth, 1);
@@ -163,22 +163,22 @@ TEST_F(DecoderJobTest, BadSamplesAreRefusedAndTheLastPictureStays)
         EXPECT_EQ(copyOut(*job_).bytes, decoded.bytes);
     }
     // The job decodes the next good sample.
-    const Picture other = makeTestPicture(kWidth, kHeight, 9);
-    EXPECT_GT(psnr(unitPixels(other), decodeSample(*job_, encodeSample(other), kWidth, kHeight, kFormat), 0, 3), kSamePictureDb);
+    const Picture other = makeTestPicture(kDecodeWidth, kDecodeHeight, 9);
+    EXPECT_GT(psnr(unitPixels(other), decodeSample(*job_, encodeSample(other), kDecodeWidth, kDecodeHeight, kFormat), 0, 3), kSamePictureDb);
 }
 
 // Every sample this system writes has word 0 and 1 equal to the movie's picture size; a smaller
 // picture still decodes, into the first bytes of the picture with its own row length.
 TEST_F(DecoderJobTest, SmallerPictureDecodesWithItsOwnRowLength)
 {
-    constexpr uint32_t kSmallWidth = kWidth / 2;
+    constexpr uint32_t kSmallWidth = kDecodeWidth / 2;
     const Picture small = makeTestPicture(kSmallWidth, 8, 2);
     const std::vector<uint8_t> sample = encodeSample(small);
     const auto exact = makeDecoder(kSmallWidth, 8, kFormat)->create();
     const auto reference = decodeSample(*exact, sample, kSmallWidth, 8, kFormat);
-    const auto decoded = decodeSample(*job_, sample, kWidth, kHeight, kFormat);
+    const auto decoded = decodeSample(*job_, sample, kDecodeWidth, kDecodeHeight, kFormat);
     // The job's rows are twice as long: each of its first rows holds two rows of the small picture.
-    for (uint32_t x = 0; x < kWidth; ++x)
+    for (uint32_t x = 0; x < kDecodeWidth; ++x)
         EXPECT_EQ(decoded[x], reference[(x / kSmallWidth) * kSmallWidth + x % kSmallWidth]) << x;
 }
 
@@ -187,9 +187,9 @@ TEST(DecoderJobSetUp, ProcessorWithoutKernelsFailsTheDecode)
     std::unique_ptr<DecoderJob> failed;
     {
         const MTL::testing::ScopedLibraryLoadFailure library;
-        failed = makeDecoder(kWidth, kHeight, kFormat)->create();
+        failed = makeDecoder(kDecodeWidth, kDecodeHeight, kFormat)->create();
     }
-    const std::vector<uint8_t> sample = encodeSample(makeTestPicture(kWidth, kHeight));
+    const std::vector<uint8_t> sample = encodeSample(makeTestPicture(kDecodeWidth, kDecodeHeight));
     EXPECT_EQ(decodeFailure(*failed, sample), "Tessaro decode failure");
     const HostFrame frame = copyOut(*failed);
     EXPECT_TRUE(std::all_of(frame.bytes.begin(), frame.bytes.end(), [](uint8_t b) { return b == 0; }));

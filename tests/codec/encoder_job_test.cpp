@@ -17,8 +17,8 @@ namespace {
 using namespace codec_test;
 using tessaro::g_bufCache;
 
-constexpr uint32_t kWidth = 40;
-constexpr uint32_t kHeight = 24;
+constexpr uint32_t kEncodeWidth = 40;
+constexpr uint32_t kEncodeHeight = 24;
 
 std::string encodeFailure(EncoderJob& job)
 {
@@ -39,7 +39,7 @@ void copyIn(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsign
 
 TEST(EncoderJob, SamplesCarryTheHeaderAndAnAlphaLayerWhateverTheAlphaSetting)
 {
-    const Picture picture = makeTestPicture(kWidth, kHeight);
+    const Picture picture = makeTestPicture(kEncodeWidth, kEncodeHeight);
     for (CodecAlpha alpha : {kCodecAlphaNone, kCodecAlphaPresent}) {
         SCOPED_TRACE("alpha " + std::to_string(alpha));
         const std::vector<uint8_t> sample = encodeSample(picture, 0x10201, 3, alpha);
@@ -58,21 +58,21 @@ TEST(EncoderJob, SamplesCarryTheHeaderAndAnAlphaLayerWhateverTheAlphaSetting)
 // An encoder of 8-bit frames given one frame in 16-bit channels reads that frame as 16-bit.
 TEST(EncoderJob, HostFormatOfOneFrameOverridesTheEncoders)
 {
-    const Picture picture = makeTestPicture(kWidth, kHeight);
-    const EncoderPtr encoder = makeEncoder(kWidth, kHeight, 0x20101, 4, kCodecAlphaPresent);
+    const Picture picture = makeTestPicture(kEncodeWidth, kEncodeHeight);
+    const EncoderPtr encoder = makeEncoder(kEncodeWidth, kEncodeHeight, 0x20101, 4, kCodecAlphaPresent);
     const auto job = encoder->create();
     const std::vector<uint8_t> asEncoders = encodeSample(*job, picture, 0x20101);
     const std::vector<uint8_t> overridden = encodeSample(*job, picture, 0x20102, 0x20102);
-    const auto decoder = makeDecoder(kWidth, kHeight, 0x10201)->create();
-    const auto expected = decodeSample(*decoder, asEncoders, kWidth, kHeight, 0x10201);
+    const auto decoder = makeDecoder(kEncodeWidth, kEncodeHeight, 0x10201)->create();
+    const auto expected = decodeSample(*decoder, asEncoders, kEncodeWidth, kEncodeHeight, 0x10201);
     // 16-bit channels reach the 8-bit picture truncated, at most one step below.
-    EXPECT_GT(psnr(expected, decodeSample(*decoder, overridden, kWidth, kHeight, 0x10201), 0, 3), 35);
+    EXPECT_GT(psnr(expected, decodeSample(*decoder, overridden, kEncodeWidth, kEncodeHeight, 0x10201), 0, 3), 35);
 }
 
 TEST(EncoderJob, PooledBufferGoesBackWhenAConversionOrTheProcessorThrows)
 {
-    const Picture picture = makeTestPicture(kWidth, kHeight);
-    const EncoderPtr encoder = makeEncoder(kWidth, kHeight, 0x10201, 0, kCodecAlphaPresent);  // no quality 0
+    const Picture picture = makeTestPicture(kEncodeWidth, kEncodeHeight);
+    const EncoderPtr encoder = makeEncoder(kEncodeWidth, kEncodeHeight, 0x10201, 0, kCodecAlphaPresent);  // no quality 0
     auto job = encoder->create();
     const size_t entries = g_bufCache.entries();
 
@@ -99,17 +99,17 @@ TEST(EncoderJob, ProcessorWithoutKernelsFailsTheEncodeAndGivesTheBufferBack)
     std::unique_ptr<EncoderJob> job;
     {
         const MTL::testing::ScopedLibraryLoadFailure library;
-        job = makeEncoder(kWidth, kHeight, 0x10201, 4, kCodecAlphaPresent)->create();
+        job = makeEncoder(kEncodeWidth, kEncodeHeight, 0x10201, 4, kCodecAlphaPresent)->create();
     }
-    copyIn(*job, makeTestPicture(kWidth, kHeight), 0x10201);
+    copyIn(*job, makeTestPicture(kEncodeWidth, kEncodeHeight), 0x10201);
     EXPECT_EQ(encodeFailure(*job), "Tessaro encode failure");
     EXPECT_EQ(g_bufCache.entriesInUse(), 0u);
 }
 
 TEST(EncoderJob, JobsInFlightTakeTheirOwnBuffersAndLaterJobsReuseThem)
 {
-    const Picture picture = makeTestPicture(kWidth, kHeight);
-    const EncoderPtr encoder = makeEncoder(kWidth, kHeight, 0x10201, 4, kCodecAlphaPresent);
+    const Picture picture = makeTestPicture(kEncodeWidth, kEncodeHeight);
+    const EncoderPtr encoder = makeEncoder(kEncodeWidth, kEncodeHeight, 0x10201, 4, kCodecAlphaPresent);
     const auto first = encoder->create();
     const auto second = encoder->create();
     const size_t entries = g_bufCache.entries();

@@ -9,6 +9,14 @@ namespace {
 
 namespace sc = SDKStringConvert;
 
+// `count` letters a, then `tail`.
+std::string lettersThen(size_t count, const std::string& tail)
+{
+    std::string text(count, 'a');
+    text.append(tail);
+    return text;
+}
+
 std::vector<uint16_t> unitsOf(const uint16_t* text)
 {
     return std::vector<uint16_t>(text, text + sc::aUTF16CharLength(text));
@@ -16,15 +24,16 @@ std::vector<uint16_t> unitsOf(const uint16_t* text)
 
 TEST(HostStrings, FixedBuffersCutWholeCharactersAndStayTerminated)
 {
-    const struct {
+    struct Case {
         std::string text;
         size_t expectedUnits;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {std::string(300, 'a'), 255},
         {std::string(256, 'a'), 255},
         {std::string(255, 'a'), 255},
-        {std::string(254, 'a') + "\xF0\x9F\x98\x80", 254},  // the pair would not fit with the zero unit
-        {std::string(253, 'a') + "\xF0\x9F\x98\x80", 255},
+        {lettersThen(254, "\xF0\x9F\x98\x80"), 254},  // the pair would not fit with the zero unit
+        {lettersThen(253, "\xF0\x9F\x98\x80"), 255},
         {"", 0},
         {"\xC3\xA9t\xC3\xA9", 3},
         {"bad \xFF utf-8", 0},  // not UTF-8: an empty string

@@ -32,7 +32,7 @@ using movie_test::topLevelAtoms;
 using movie_test::writeMovie;
 using movie_test::WrittenMovie;
 
-std::string text(const std::vector<uint8_t>& bytes)
+std::string bytesAsText(const std::vector<uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -97,7 +97,7 @@ TEST(MovieReaderTest, ReadsBackWhatTheWriterWrote)
         std::vector<uint8_t> out;
         for (int frame : {0, 6, 3, 4, 1, 2, 5, 0}) {
             reader->readVideoFrame(frame, out);
-            EXPECT_EQ(text(out), movie.video[size_t(frame)]) << "frame " << frame;
+            EXPECT_EQ(bytesAsText(out), movie.video[size_t(frame)]) << "frame " << frame;
         }
 
         ASSERT_EQ(reader->hasAudio(), c.spec.withAudio);
@@ -116,7 +116,7 @@ TEST(MovieReaderTest, ReadsBackWhatTheWriterWrote)
         const size_t frames = reader->numAudioFrames();
         ASSERT_EQ(frames * frameBytes, movie.pcm.size());
         reader->readAudio(0, frames, out);
-        EXPECT_EQ(text(out), movie.pcm);
+        EXPECT_EQ(bytesAsText(out), movie.pcm);
         reader->readAudio(frames, 0, out);
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(errorOf([&] { reader->readAudio(frames - 1, 2, out); }), "attempt to read past end of audio");
@@ -135,7 +135,7 @@ TEST(MovieReaderTest, RefusesFramesOutsideTheMovie)
     }
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3}));
     reader->readVideoFrame(4, out);
-    EXPECT_EQ(text(out), movie.video[4]);
+    EXPECT_EQ(bytesAsText(out), movie.video[4]);
 }
 
 // The packet that holds a frame starts before it: any range, in any order, on a fresh reader.
@@ -151,7 +151,7 @@ TEST(MovieReaderTest, ReadsAudioRangesAnywhereInAnyOrder)
             const size_t start = random() % frames;
             const size_t count = random() % (std::min<size_t>(frames - start, 1500) + 1);
             reader->readAudio(start, count, out);
-            ASSERT_EQ(text(out), movie.pcm.substr(start * 4, count * 4)) << start << "+" << count;
+            ASSERT_EQ(bytesAsText(out), movie.pcm.substr(start * 4, count * 4)) << start << "+" << count;
         }
     }
 }
@@ -193,7 +193,7 @@ TEST(MovieReaderTest, AnswersTheDemuxerInItsOwnTerms)
         auto reader = openMemoryMovie(source, size);  // an unknown size still opens
         std::vector<uint8_t> out;
         reader->readVideoFrame(2, out);
-        EXPECT_EQ(text(out), movie.video[2]);
+        EXPECT_EQ(bytesAsText(out), movie.video[2]);
 
         const int seeks = source->seeks;
         EXPECT_EQ(MovieReader::c_onSeek(reader.get(), 0, AVSEEK_SIZE), size);
@@ -298,7 +298,7 @@ TEST(MovieReaderTest, RefusesHeaderValuesTheFileCannotBackUp)
     EXPECT_EQ(reader->numFrames(), 0x7fffffff);
     std::vector<uint8_t> out;
     reader->readVideoFrame(4, out);
-    EXPECT_EQ(text(out), movie.video[4]);
+    EXPECT_EQ(bytesAsText(out), movie.video[4]);
     EXPECT_EQ(errorOf([&] { reader->readVideoFrame(5, out); }).rfind("could not seek to read frame 5 - ", 0), 0u);
 }
 

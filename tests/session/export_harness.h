@@ -64,4 +64,10 @@ inline void waitUntil(const std::function<bool()>& condition)
 // 0, 1, ..., count - 1.
 std::vector<int64_t> framesUpTo(int64_t count);
 
+// A worker pool of a fixed size.
+inline ExporterConfiguration pool(int workers)
+{
+    return {.initialWorkers = workers, .maxWorkers = workers};
+}
+
 } // namespace session_test

@@ -15,12 +15,8 @@ namespace {
 using movie_test::Fault;
 using session_test::dispatchUntilRefused;
 using session_test::ExportHarness;
+using session_test::pool;
 using session_test::failureOf;
-
-ExporterConfiguration pool(int workers)
-{
-    return {.initialWorkers = workers, .maxWorkers = workers};
-}
 
 // Once a worker has failed, dispatching is refused and closing reports it, once.
 void expectFailedSession(ExportHarness& harness)

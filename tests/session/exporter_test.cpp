@@ -14,14 +14,10 @@ namespace {
 
 using session_test::dispatchUntilRefused;
 using session_test::ExportHarness;
+using session_test::pool;
 using session_test::failureOf;
 using session_test::framesUpTo;
 using session_test::waitUntil;
-
-ExporterConfiguration pool(int workers)
-{
-    return {.initialWorkers = workers, .maxWorkers = workers};
-}
 
 TEST(Exporter, SamplesFollowTheDispatchOrderWhateverOrderWorkersFinishIn)
 {
