@@ -4,6 +4,8 @@
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/lane_vectors.h"
+#include "codec/kernels/picture_planes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,30 +169,6 @@ namespace {
 // steps of CS_EncodeChromaBlocksHierarchy in the same order, so its error sum is the same float.
 constexpr uint32_t kChromaLanes = 8;
 constexpr uint32_t kLaneVectors = 2;  // of four floats
-using Float4 = float __attribute__((vector_size(16)));
-
-Float4 sqrtLanes(Float4 value)
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(value);
-#else
-    for (int i = 0; i < 4; ++i)
-        value[i] = std::sqrt(value[i]);
-    return value;
-#endif
-}
-
-Float4 loadLanes(const float* at)
-{
-    Float4 value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-Float4 splat(float value) { return Float4{value, value, value, value}; }
-
-using Int4 = int32_t __attribute__((vector_size(16)));
-
 // U,V pairs of four lanes.
 struct ChromaLanes {
     Float4 u;
@@ -315,24 +293,66 @@ struct CellRowPixels {
     float v[16][16][kChromaLanes];
 };
 
-void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture, const ChromaLevelGrid& grid,
-                         const metal::texture2d& level, uint32_t firstX, uint32_t cellY)
-{
-    const uint32_t side = 4 * step;
-    const uint32_t originY = side * cellY;
-    const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
+// The cells of lanes past the grid repeat the last cell, so that they compute something harmless.
+uint32_t laneCellX(uint32_t firstX, uint32_t lanes, uint32_t k) { return firstX + (k < lanes ? k : lanes - 1); }
 
-    static thread_local CellRowPixels pixels;
+void chromaOfPixels(const ClampedPicture& picture, uint32_t side, uint32_t firstX, uint32_t lanes, uint32_t originY,
+                    CellRowPixels& pixels)
+{
     for (uint32_t j = 0; j < side; ++j)
         for (uint32_t k = 0; k < kChromaLanes; ++k) {
-            // Lanes past the grid repeat the last cell, so that they compute something harmless.
-            const uint32_t originX = side * (firstX + (k < lanes ? k : lanes - 1));
+            const uint32_t originX = side * laneCellX(firstX, lanes, k);
             for (uint32_t i = 0; i < side; ++i) {
                 const Chroma chroma = chromaOf(picture.pixel(originX + i, originY + j));
                 pixels.u[j][i][k] = chroma.u;
                 pixels.v[j][i][k] = chroma.v;
             }
         }
+}
+
+// The same from the U and V planes, four lanes and four columns at a time. Cells lie inside the
+// planes, and four columns from a multiple of four lie in one row of a tile.
+void chromaOfPlanes(const PicturePlanes& planes, uint32_t side, uint32_t firstX, uint32_t lanes, uint32_t originY,
+                    CellRowPixels& pixels)
+{
+    for (uint32_t j = 0; j < side; ++j)
+        for (uint32_t h = 0; h < kLaneVectors; ++h) {
+            uint32_t origins[4];
+            for (uint32_t k = 0; k < 4; ++k)
+                origins[k] = side * laneCellX(firstX, lanes, 4 * h + k);
+            for (uint32_t i = 0; i < side; i += 4) {
+                Float4 us[4], vs[4];
+                for (uint32_t k = 0; k < 4; ++k) {
+                    us[k] = loadLanes(planes.at(Plane::U, origins[k] + i, originY + j));
+                    vs[k] = loadLanes(planes.at(Plane::V, origins[k] + i, originY + j));
+                    // The same row of the next group to the right, which this thread most likely
+                    // works on next: memory has a whole group's time to arrive.
+                    __builtin_prefetch(planes.at(Plane::U, origins[k] + i + kChromaLanes * side, originY + j));
+                    __builtin_prefetch(planes.at(Plane::V, origins[k] + i + kChromaLanes * side, originY + j));
+                }
+                transposeLanes(us);
+                transposeLanes(vs);
+                for (uint32_t t = 0; t < 4; ++t) {
+                    storeLanes(&pixels.u[j][i + t][4 * h], us[t]);
+                    storeLanes(&pixels.v[j][i + t][4 * h], vs[t]);
+                }
+            }
+        }
+}
+
+void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture,
+                         const PicturePlanes& planes, const ChromaLevelGrid& grid, const metal::texture2d& level,
+                         uint32_t firstX, uint32_t cellY)
+{
+    const uint32_t side = 4 * step;
+    const uint32_t originY = side * cellY;
+    const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
+
+    static thread_local CellRowPixels pixels;
+    if (planes.valid())
+        chromaOfPlanes(planes, side, firstX, lanes, originY, pixels);
+    else
+        chromaOfPixels(picture, side, firstX, lanes, originY, pixels);
 
     // Each lane's leaf from its samples, and its decoded grid.
     ChromaLeaf leaves[kChromaLanes];
@@ -427,12 +447,13 @@ void CS_EncodeChromaBlocksHierarchy(const metal::KernelArguments& arguments, con
         stepSize <= 4 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
         const ChromaLevelGrid grid = chromaLevelGrid(cb.TextureSizeX, cb.TextureSizeY, stepSize);
         const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+        const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
         const uint32_t firstX = group.positionInGrid.x * kChromaLanes;
         for (uint32_t y = 0; y < group.threadsPerThreadgroup.y; ++y) {
             const uint32_t cellY = group.positionInGrid.y * group.threadsPerThreadgroup.y + y;
             if (cellY >= grid.cellsY || firstX >= grid.cellsX)
                 break;
-            encodeChromaCellRow(cb, stepSize, picture, grid, level, firstX, cellY);
+            encodeChromaCellRow(cb, stepSize, picture, planes, grid, level, firstX, cellY);
         }
         return;
     }

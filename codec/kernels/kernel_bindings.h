@@ -38,12 +38,24 @@ namespace bindings {
 
 constexpr unsigned kEncodeCB = 0;  // buffer index of the record in every kernel
 
+// Plane row per invocation; grid ceil(rows/16) x 1 groups of 16 x 1, rows = 16 ceil(H/16).
+namespace computePicturePlanes {
+using bindings::kEncodeCB;
+constexpr unsigned kPicturePlanesBuffer = 1;  // written: Y, U and V planes (picture_planes.h)
+constexpr unsigned kInputTexture = 0;
+} // namespace computePicturePlanes
+
+// The luma and chroma hierarchy kernels read Y, U and V from the planes when a buffer that holds
+// them is bound at this index, and convert the input texture's pixels themselves otherwise.
+constexpr unsigned kPicturePlanesBuffer = 12;
+
 // Luma block per invocation; grid ceil(NumBlocksX/8) x ceil(NumBlocksY/8) groups of 8 x 8.
 namespace encodeLumaBlocks {
 using bindings::kEncodeCB;
 constexpr unsigned kInputTexture = 0;        // RGBA8Unorm or RGBA16Unorm, W x H
 constexpr unsigned kControlWordTexture = 3;  // R32Uint, NumBlocksX x NumBlocksY
 constexpr unsigned kBitfieldTexture = 4;     // RG32Uint, NumBlocksX x NumBlocksY
+using bindings::kPicturePlanesBuffer;
 } // namespace encodeLumaBlocks
 
 // Cell of one level per invocation, dispatched for levels 0, 1, 2 with stepSize 1, 2, 4;
@@ -53,6 +65,7 @@ using bindings::kEncodeCB;
 constexpr unsigned kStepSize = 11;          // buffer: uint32 set with setBytes
 constexpr unsigned kInputTexture = 0;
 constexpr unsigned kChromaLevelTexture = 5;  // RGBA32Uint, the level's cells
+using bindings::kPicturePlanesBuffer;
 } // namespace encodeChromaBlocksHierarchy
 
 // Chroma block per invocation; grid NumChromaBlocksX x NumChromaBlocksY groups of 1 x 1.
@@ -157,6 +170,10 @@ constexpr Dispatch groupsOf8x8(uint32_t cellsX, uint32_t cellsY)
 }
 constexpr Dispatch groupsOf64(uint32_t count) { return {{ceilDiv(count, 64), 1, 1}, {64, 1, 1}}; }
 
+constexpr Dispatch computePicturePlanes(uint32_t height)
+{
+    return {{ceilDiv(height, kChromaBlockSide), 1, 1}, {kChromaBlockSide, 1, 1}};
+}
 inline Dispatch encodeLumaBlocks(const CodedFrameLayout& layout)
 {
     return groupsOf8x8(layout.numBlocksX, layout.numBlocksY);

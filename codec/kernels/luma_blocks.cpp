@@ -4,6 +4,8 @@
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/lane_vectors.h"
+#include "codec/kernels/picture_planes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,10 +122,6 @@ namespace {
 // Four blocks side by side, one per lane, coded together: every lane does exactly the steps of
 // EncodeLumaBlock, with the row's choice of bits made by masks instead of branches.
 constexpr uint32_t kLumaLanes = 4;
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-Float4 absLanes(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7FFFFFFF); }
 
 // luma[row][column] of the four blocks; codes[lane].
 void encodeLumaBlockLanes(const Float4 (&luma)[4][4], float errorThreshold, LumaBlockCode (&codes)[kLumaLanes])
@@ -199,16 +197,34 @@ void encodeLumaBlockLanes(const Float4 (&luma)[4][4], float errorThreshold, Luma
     }
 }
 
-// The blocks firstX to firstX + count - 1 (count at most four) of block row y; those inside the
-// grid are written.
-void encodeLumaBlockRun(const EncodeCB& cb, const ClampedPicture& picture, const metal::texture2d& controlWords,
-                        const metal::texture2d& bitfields, uint32_t firstX, uint32_t y, uint32_t count)
+// Luma [row][column][lane] of the blocks firstX to firstX + 3 of block row y, converted from the
+// picture's pixels.
+void lumaOfPixels(const ClampedPicture& picture, uint32_t firstX, uint32_t y, Float4 (&luma)[4][4])
 {
-    Float4 luma[4][4];
     for (uint32_t lane = 0; lane < kLumaLanes; ++lane)
         for (uint32_t r = 0; r < 4; ++r)
             for (uint32_t c = 0; c < 4; ++c)
                 luma[r][c][lane] = RGBToYUV(picture.pixel(4 * (firstX + lane) + c, 4 * y + r)).y;
+}
+
+// The same from the Y plane. firstX is a multiple of four, so the sixteen columns are one row of a
+// tile.
+void lumaOfPlane(const PicturePlanes& planes, uint32_t firstX, uint32_t y, Float4 (&luma)[4][4])
+{
+    for (uint32_t r = 0; r < 4; ++r) {
+        const float* row = planes.at(Plane::Y, 4 * firstX, 4 * y + r);
+        Float4 columns[4] = {loadLanes(row), loadLanes(row + 4), loadLanes(row + 8), loadLanes(row + 12)};
+        transposeLanes(columns);
+        for (uint32_t c = 0; c < 4; ++c)
+            luma[r][c] = columns[c];
+    }
+}
+
+// The blocks firstX to firstX + count - 1 (count at most four) of block row y; those inside the
+// grid are written.
+void storeLumaBlockRun(const EncodeCB& cb, const Float4 (&luma)[4][4], const metal::texture2d& controlWords,
+                       const metal::texture2d& bitfields, uint32_t firstX, uint32_t y, uint32_t count)
+{
     LumaBlockCode codes[kLumaLanes];
     encodeLumaBlockLanes(luma, cb.ErrorThreshold, codes);
     for (uint32_t lane = 0; lane < count && firstX + lane < cb.NumBlocksX; ++lane) {
@@ -244,8 +260,11 @@ void CS_EncodeLumaBlocks(const metal::KernelArguments& arguments, const metal::T
     const metal::texture2d& input = arguments.texture(kInputTexture);
     const metal::texture2d& controlWords = arguments.texture(kControlWordTexture);
     const metal::texture2d& bitfields = arguments.texture(kBitfieldTexture);
-    if (group.threadsPerThreadgroup.z == 1 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
+    // Runs of four blocks need groups whose width is a multiple of four.
+    if (group.threadsPerThreadgroup.z == 1 && group.threadsPerThreadgroup.x % kLumaLanes == 0 &&
+        cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
         const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+        const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
         const metal::uint3 threads = group.threadsPerThreadgroup;
         for (uint32_t y = 0; y < threads.y; ++y) {
             const uint32_t blockY = group.positionInGrid.y * threads.y + y;
@@ -255,8 +274,13 @@ void CS_EncodeLumaBlocks(const metal::KernelArguments& arguments, const metal::T
                 const uint32_t blockX = group.positionInGrid.x * threads.x + x;
                 if (blockX >= cb.NumBlocksX)
                     break;
-                encodeLumaBlockRun(cb, picture, controlWords, bitfields, blockX, blockY,
-                                   std::min(kLumaLanes, threads.x - x));
+                Float4 luma[4][4];
+                if (planes.valid())
+                    lumaOfPlane(planes, blockX, blockY, luma);
+                else
+                    lumaOfPixels(picture, blockX, blockY, luma);
+                storeLumaBlockRun(cb, luma, controlWords, bitfields, blockX, blockY,
+                                  std::min(kLumaLanes, threads.x - x));
             }
         }
         return;

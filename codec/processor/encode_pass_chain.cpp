@@ -80,6 +80,7 @@ void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::Command
     cb.ErrorThreshold = quality.luma * kLumaThresholdScale;
 
     clearBuffer(commandBuffer, _outputByteStreamBuffer.get(), "Output bytestream buffer: Clear");
+    computePicturePlanesWithCB(&cb, inputTexture, commandBuffer);
     encodeLumaChromaBlocksWithCB(&cb, inputTexture, commandBuffer, quality.chroma);
     cb.NumChromaBlocksX = cw16;
     cb.NumChromaBlocksY = ch16;
@@ -96,6 +97,18 @@ void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::Command
     writeChromaDataWithCB(&cb, commandBuffer, cw16, ch16);
 }
 
+void TessaroProcessorInterface::computePicturePlanesWithCB(EncodeCB* cb, const MTL::Texture* inputTexture,
+                                                           MTL::CommandBuffer* commandBuffer)
+{
+    using namespace bindings::computePicturePlanes;
+    const auto encoder =
+        beginComputePass(commandBuffer, "Compute Picture Planes", g_computePicturePlanesPipelineState, *cb);
+    encoder->setTexture(inputTexture, kInputTexture);
+    encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
+    dispatchGrid(*encoder, dispatch::computePicturePlanes(cb->TextureSizeY));
+    encoder->endEncoding();
+}
+
 void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const MTL::Texture* inputTexture,
                                                              MTL::CommandBuffer* commandBuffer,
                                                              float chromaErrorThreshold)
@@ -107,6 +120,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
         encoder->setTexture(inputTexture, kInputTexture);
         encoder->setTexture(_controlWordTexture.get(), kControlWordTexture);
         encoder->setTexture(_bitfieldTexture.get(), kBitfieldTexture);
+        encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
         dispatchGrid(*encoder, dispatch::groupsOf8x8(cb->NumBlocksX, cb->NumBlocksY));
         encoder->endEncoding();
     }
@@ -115,6 +129,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
     const auto encoder = beginComputePass(commandBuffer, "Encode Chroma Blocks Hierarchy",
                                           g_encodeChromaBlocksHierarchyPipelineState, *cb);
     encoder->setTexture(inputTexture, kInputTexture);
+    encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
     for (uint32_t level = 0; level < kChromaLevels; ++level) {
         const uint32_t stepSize = chromaLevelStep(level);
         const ChromaLevelGrid grid = chromaLevelGrid(cb->TextureSizeX, cb->TextureSizeY, stepSize);

@@ -20,6 +20,7 @@ NS::SharedPtr<MTL::ComputePipelineState> g_generateRowOffsetsPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeAlphaDataPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeRowDataPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeChromaDataPipelineState;
+NS::SharedPtr<MTL::ComputePipelineState> g_computePicturePlanesPipelineState;
 
 NS::SharedPtr<MTL::ComputePipelineState> g_readBitfieldPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_decodeLumaNoAlphaPipelineState;
@@ -48,6 +49,7 @@ const KernelPipeline kEncodePipelines[] = {
     {"CS_WriteAlphaData", &g_writeAlphaDataPipelineState},
     {"CS_WriteRowData", &g_writeRowDataPipelineState},
     {"CS_WriteChromaData", &g_writeChromaDataPipelineState},
+    {"CS_ComputePicturePlanes", &g_computePicturePlanesPipelineState},
 };
 
 const KernelPipeline kDecodePipelines[] = {
