@@ -165,6 +165,7 @@ void TessaroProcessorInterface::initGPUResources()
             throw std::runtime_error(failure);
         }
     codedFrameCapacity_ = *capacity;
+    outputStreamDirtyBytes_ = 0;  // made zeroed
     haveResources_ = true;
 }
 
@@ -226,6 +227,8 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
         *pDataOutSize = codedBytes;
         return true;
     });
+    if (encoded)
+        outputStreamDirtyBytes_ = *pDataOutSize;
     if (!encoded) {
         if (const NS::SharedPtr<NS::Error> error = commandBuffer->error())
             KST_ERROR("encode command buffer failed: ", error);

@@ -98,6 +98,9 @@ private:
 
     bool haveResources_ = false;        // every tested resource exists for _imageWidth, _imageHeight, _imageBPP
     uint32_t codedFrameCapacity_ = 0;   // the largest coded frame of this size, in bytes
+    // Bytes from the start of the output byte stream that may not be zero: the passes write
+    // nothing past the coded frame, so after a frame only its own bytes need clearing again.
+    NS::UInteger outputStreamDirtyBytes_ = 0;
 };
 
 } // namespace tessaro
