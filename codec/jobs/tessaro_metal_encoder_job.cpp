@@ -1,6 +1,8 @@
 #include "codec/jobs/tessaro_metal_encoder_job.h"
 
 #include "codec/jobs/frame_size.h"
+#include "codec/jobs/host_layout.h"
+#include "codec/jobs/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
 #include "codec_registration/pixel_conversion.h"
 
@@ -43,16 +45,19 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     attributes_.reset = false;
 
     const size_t rowBytes = size_t(width) * attributes_.bytesPerPixel;
-    localPicture_.resize(rowBytes * height);
+    resizeOnHugePages(localPicture_, rowBytes * height);
     FrameDef source = frameDef_;
     if (hostFormat != 0)
         source.format = hostFormat;
     // The working layout follows the job's frame description, not this frame's format.
-    if (attributes_.bytesPerPixel == 8)
-        convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
-                                             reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
-    else
-        convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
+    const bool sixteenBit = attributes_.bytesPerPixel == 8;
+    if (!copyHostFrameToWorking(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes, sixteenBit)) {
+        if (sixteenBit)
+            convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
+                                                 reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
+        else
+            convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
+    }
     pooledBuffer_ = std::move(pooled);
 }
 
@@ -69,7 +74,7 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
     if (codedSize == 0)
         throw std::runtime_error("Tessaro encode failure");
 
-    out.bytes.resize(packedCapacity_);
+    resizeOnHugePages(out.bytes, packedCapacity_);
     const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
                                                 reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
                                                 int(codedSize), int(packedCapacity_ - kEncodedFrameHeaderBytes));
