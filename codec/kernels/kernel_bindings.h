@@ -38,15 +38,9 @@ namespace bindings {
 
 constexpr unsigned kEncodeCB = 0;  // buffer index of the record in every kernel
 
-// Plane row per invocation; grid ceil(rows/16) x 1 groups of 16 x 1, rows = 16 ceil(H/16).
-namespace computePicturePlanes {
-using bindings::kEncodeCB;
-constexpr unsigned kPicturePlanesBuffer = 1;  // written: Y, U and V planes (picture_planes.h)
-constexpr unsigned kInputTexture = 0;
-} // namespace computePicturePlanes
-
-// The luma and chroma hierarchy kernels read Y, U and V from the planes when a buffer that holds
-// them is bound at this index, and convert the input texture's pixels themselves otherwise.
+// U and V planes (picture_planes.h): when a buffer that holds them is bound at this index, the luma
+// pass fills them, its groups together covering the planes, and the chroma hierarchy passes read
+// them; otherwise the chroma passes convert the input texture's pixels themselves.
 constexpr unsigned kPicturePlanesBuffer = 12;
 
 // Luma block per invocation; grid ceil(NumBlocksX/8) x ceil(NumBlocksY/8) groups of 8 x 8.
@@ -170,10 +164,6 @@ constexpr Dispatch groupsOf8x8(uint32_t cellsX, uint32_t cellsY)
 }
 constexpr Dispatch groupsOf64(uint32_t count) { return {{ceilDiv(count, 64), 1, 1}, {64, 1, 1}}; }
 
-constexpr Dispatch computePicturePlanes(uint32_t height)
-{
-    return {{ceilDiv(height, kChromaBlockSide), 1, 1}, {kChromaBlockSide, 1, 1}};
-}
 inline Dispatch encodeLumaBlocks(const CodedFrameLayout& layout)
 {
     return groupsOf8x8(layout.numBlocksX, layout.numBlocksY);

@@ -7,7 +7,6 @@
 #include "codec/kernels/decode_blocks.h"
 #include "codec/kernels/luma_blocks.h"
 #include "codec/kernels/luma_rows.h"
-#include "codec/kernels/picture_planes.h"
 #include "codec/kernels/row_offsets.h"
 
 namespace tessaro {
@@ -27,7 +26,6 @@ constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
     {"CS_WriteRowData", &entry::CS_WriteRowData},
     {"CS_WriteChromaData", &entry::CS_WriteChromaData},
-    {"CS_ComputePicturePlanes", &entry::CS_ComputePicturePlanes},
     // Decoding.
     {"CS_ReadBitfieldRowData", &entry::CS_ReadBitfieldRowData},
     {"CS_DecodeLumaChromaBlocks", &entry::CS_DecodeLumaChromaBlocks},

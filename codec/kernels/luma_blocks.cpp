@@ -197,29 +197,6 @@ void encodeLumaBlockLanes(const Float4 (&luma)[4][4], float errorThreshold, Luma
     }
 }
 
-// Luma [row][column][lane] of the blocks firstX to firstX + 3 of block row y, converted from the
-// picture's pixels.
-void lumaOfPixels(const ClampedPicture& picture, uint32_t firstX, uint32_t y, Float4 (&luma)[4][4])
-{
-    for (uint32_t lane = 0; lane < kLumaLanes; ++lane)
-        for (uint32_t r = 0; r < 4; ++r)
-            for (uint32_t c = 0; c < 4; ++c)
-                luma[r][c][lane] = RGBToYUV(picture.pixel(4 * (firstX + lane) + c, 4 * y + r)).y;
-}
-
-// The same from the Y plane. firstX is a multiple of four, so the sixteen columns are one row of a
-// tile.
-void lumaOfPlane(const PicturePlanes& planes, uint32_t firstX, uint32_t y, Float4 (&luma)[4][4])
-{
-    for (uint32_t r = 0; r < 4; ++r) {
-        const float* row = planes.at(Plane::Y, 4 * firstX, 4 * y + r);
-        Float4 columns[4] = {loadLanes(row), loadLanes(row + 4), loadLanes(row + 8), loadLanes(row + 12)};
-        transposeLanes(columns);
-        for (uint32_t c = 0; c < 4; ++c)
-            luma[r][c] = columns[c];
-    }
-}
-
 // The blocks firstX to firstX + count - 1 (count at most four) of block row y; those inside the
 // grid are written.
 void storeLumaBlockRun(const EncodeCB& cb, const Float4 (&luma)[4][4], const metal::texture2d& controlWords,
@@ -231,6 +208,60 @@ void storeLumaBlockRun(const EncodeCB& cb, const Float4 (&luma)[4][4], const met
         const metal::uint2 block{firstX + lane, y};
         controlWords.write(metal::uint4{codes[lane].controlWord, 0, 0, 0}, block);
         bitfields.write(metal::uint4{lowWord(codes[lane].bitfield), highWord(codes[lane].bitfield), 0, 0}, block);
+    }
+}
+
+// Widest group that encodeLumaGroup takes, in blocks.
+constexpr uint32_t kMaxGroupBlocksX = 64;
+
+// A group's blocks, four at a time, from the Y of its pixels, converted one band of four pixel
+// rows at a time. With planes, the group also leaves the U and V of its pixels there; the groups
+// that hold the grid's last block column or row take the planes' positions past them as well, so
+// that together the groups fill the planes.
+void encodeLumaGroup(const EncodeCB& cb, const PictureConverter& converter, const PicturePlanes& planes,
+                     const metal::texture2d& controlWords, const metal::texture2d& bitfields,
+                     const metal::Threadgroup& group)
+{
+    const metal::uint3 threads = group.threadsPerThreadgroup;
+    const uint32_t firstBlockX = group.positionInGrid.x * threads.x;
+    const uint32_t firstBlockY = group.positionInGrid.y * threads.y;
+    if (firstBlockX >= cb.NumBlocksX || firstBlockY >= cb.NumBlocksY)
+        return;
+    const uint32_t endBlockX = std::min(firstBlockX + threads.x, cb.NumBlocksX);
+    const uint32_t endBlockY = std::min(firstBlockY + threads.y, cb.NumBlocksY);
+    // Columns and rows to convert: the blocks', rounded up to whole tile rows; with planes, up to
+    // the planes' edge after the grid's last block.
+    uint32_t endX = (4 * endBlockX + kPlaneTileSide - 1) / kPlaneTileSide * kPlaneTileSide;
+    uint32_t endY = 4 * endBlockY;
+    if (planes.valid() && endBlockX == cb.NumBlocksX)
+        endX = planes.width();
+    if (planes.valid() && endBlockY == cb.NumBlocksY)
+        endY = planes.height();
+    const uint32_t firstX = 4 * firstBlockX;
+
+    float luma[4][4 * kMaxGroupBlocksX + kPlaneTileSide];
+    float scratchU[kPlaneTileSide], scratchV[kPlaneTileSide];
+    for (uint32_t bandY = 4 * firstBlockY; bandY < endY; bandY += 4) {
+        for (uint32_t r = 0; r < 4; ++r)
+            for (uint32_t x = firstX; x < endX; x += kPlaneTileSide) {
+                const bool keep = planes.valid();
+                converter.convert16(x, bandY + r, &luma[r][x - firstX], keep ? planes.at(Plane::U, x, bandY + r) : scratchU,
+                                    keep ? planes.at(Plane::V, x, bandY + r) : scratchV);
+            }
+        const uint32_t blockY = bandY / 4;
+        if (blockY >= endBlockY)
+            continue;
+        for (uint32_t blockX = firstBlockX; blockX < endBlockX; blockX += kLumaLanes) {
+            Float4 lanes[4][4];
+            for (uint32_t r = 0; r < 4; ++r) {
+                const float* row = &luma[r][4 * (blockX - firstBlockX)];
+                Float4 columns[4] = {loadLanes(row), loadLanes(row + 4), loadLanes(row + 8), loadLanes(row + 12)};
+                transposeLanes(columns);
+                for (uint32_t c = 0; c < 4; ++c)
+                    lanes[r][c] = columns[c];
+            }
+            storeLumaBlockRun(cb, lanes, controlWords, bitfields, blockX, blockY, endBlockX - blockX);
+        }
     }
 }
 
@@ -261,28 +292,12 @@ void CS_EncodeLumaBlocks(const metal::KernelArguments& arguments, const metal::T
     const metal::texture2d& controlWords = arguments.texture(kControlWordTexture);
     const metal::texture2d& bitfields = arguments.texture(kBitfieldTexture);
     // Runs of four blocks need groups whose width is a multiple of four.
-    if (group.threadsPerThreadgroup.z == 1 && group.threadsPerThreadgroup.x % kLumaLanes == 0 &&
-        cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
-        const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+    const metal::uint3 threads = group.threadsPerThreadgroup;
+    if (threads.z == 1 && threads.x % kLumaLanes == 0 && threads.x <= kMaxGroupBlocksX && cb.TextureSizeX != 0 &&
+        cb.TextureSizeY != 0) {
         const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
-        const metal::uint3 threads = group.threadsPerThreadgroup;
-        for (uint32_t y = 0; y < threads.y; ++y) {
-            const uint32_t blockY = group.positionInGrid.y * threads.y + y;
-            if (blockY >= cb.NumBlocksY)
-                break;
-            for (uint32_t x = 0; x < threads.x; x += kLumaLanes) {
-                const uint32_t blockX = group.positionInGrid.x * threads.x + x;
-                if (blockX >= cb.NumBlocksX)
-                    break;
-                Float4 luma[4][4];
-                if (planes.valid())
-                    lumaOfPlane(planes, blockX, blockY, luma);
-                else
-                    lumaOfPixels(picture, blockX, blockY, luma);
-                storeLumaBlockRun(cb, luma, controlWords, bitfields, blockX, blockY,
-                                  std::min(kLumaLanes, threads.x - x));
-            }
-        }
+        encodeLumaGroup(cb, PictureConverter(input, cb.TextureSizeX, cb.TextureSizeY), planes, controlWords,
+                        bitfields, group);
         return;
     }
     metal::forEachThread(group, [&](metal::uint2 position) {

@@ -1,8 +1,6 @@
 #include "codec/kernels/picture_planes.h"
 
-#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
-#include "codec/kernels/kernel_bindings.h"
 #include "codec/kernels/lane_vectors.h"
 
 #include <algorithm>
@@ -43,7 +41,7 @@ void convert8(const uint8_t* texels, float* y, float* u, float* v)
 }
 
 // Four 16-bit pixels: channels divided by 65535.
-void convert16(const uint8_t* texels, float* y, float* u, float* v)
+void convert16Bit(const uint8_t* texels, float* y, float* u, float* v)
 {
     uint16_t channels[16];
     std::memcpy(channels, texels, sizeof channels);
@@ -56,68 +54,44 @@ void convert16(const uint8_t* texels, float* y, float* u, float* v)
 
 } // namespace
 
-void CS_ComputePicturePlanes(const EncodeCB& cb, const metal::texture2d& input, const PicturePlanes& planes,
-                             metal::uint2 position)
+PictureConverter::PictureConverter(const metal::texture2d& input, uint32_t width, uint32_t height)
+    : picture_(input, width, height), width_(width), lastRow_(height - 1), input_(input)
 {
-    const uint32_t row = position.x;
-    if (!planes.valid() || position.y != 0 || row >= planes.height())
-        return;
-    const uint32_t width = cb.TextureSizeX;
-    const uint32_t sourceRow = std::min(row, cb.TextureSizeY - 1);
-    const ClampedPicture picture(input, width, cb.TextureSizeY);
     // Whole texture rows when the texture holds the picture.
-    const bool holdsPicture = width <= input.get_width() && cb.TextureSizeY <= input.get_height();
-    const uint8_t* texels = nullptr;
-    size_t texelBytes = 0;
-    if (holdsPicture && input.pixelFormat() == metal::PixelFormat::RGBA8Unorm) {
-        texels = input.row(sourceRow);
-        texelBytes = 4;
-    } else if (holdsPicture && input.pixelFormat() == metal::PixelFormat::RGBA16Unorm) {
-        texels = input.row(sourceRow);
-        texelBytes = 8;
-    }
-
-    // Every tile of the row starts inside the picture.
-    for (uint32_t x0 = 0; x0 < planes.width(); x0 += kPlaneTileSide) {
-        float* y = planes.at(Plane::Y, x0, row);
-        float* u = planes.at(Plane::U, x0, row);
-        float* v = planes.at(Plane::V, x0, row);
-        const uint32_t inside = std::min(kPlaneTileSide, width - x0);
-        uint32_t x = 0;
-        for (; texels && x + 4 <= inside; x += 4) {
-            const uint8_t* at = texels + texelBytes * (x0 + x);
-            if (texelBytes == 4)
-                convert8(at, y + x, u + x, v + x);
-            else
-                convert16(at, y + x, u + x, v + x);
-        }
-        for (; x < inside; ++x) {
-            const YUV yuv = RGBToYUV(picture.pixel(x0 + x, sourceRow));
-            y[x] = yuv.y;
-            u[x] = yuv.u;
-            v[x] = yuv.v;
-        }
-        for (; x < kPlaneTileSide; ++x) {
-            y[x] = y[inside - 1];
-            u[x] = u[inside - 1];
-            v[x] = v[inside - 1];
-        }
+    if (width > 0 && height > 0 && width <= input.get_width() && height <= input.get_height()) {
+        if (input.pixelFormat() == metal::PixelFormat::RGBA8Unorm)
+            texelBytes_ = 4;
+        else if (input.pixelFormat() == metal::PixelFormat::RGBA16Unorm)
+            texelBytes_ = 8;
     }
 }
 
-namespace entry {
-
-void CS_ComputePicturePlanes(const metal::KernelArguments& arguments, const metal::Threadgroup& group)
+void PictureConverter::convert16(uint32_t x0, uint32_t y, float* luma, float* u, float* v) const
 {
-    using namespace bindings::computePicturePlanes;
-    const EncodeCB& cb = arguments.constant<EncodeCB>(kEncodeCB);
-    const metal::texture2d& input = arguments.texture(kInputTexture);
-    const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
-    metal::forEachThread(group, [&](metal::uint2 position) {
-        kernels::CS_ComputePicturePlanes(cb, input, planes, position);
-    });
+    const uint32_t row = std::min(y, lastRow_);
+    const uint32_t inside = x0 < width_ ? std::min(16u, width_ - x0) : 0;
+    uint32_t x = 0;
+    if (texelBytes_ != 0) {
+        const uint8_t* texels = input_.row(row) + texelBytes_ * x0;
+        // The luma pass converts bands of four rows: the band below is most likely next.
+        if (row + 4 <= lastRow_) {
+            const uint8_t* below = texels + 4 * input_.rowBytes();
+            __builtin_prefetch(below);
+            __builtin_prefetch(below + 8 * texelBytes_);
+        }
+        for (; x + 4 <= inside; x += 4) {
+            if (texelBytes_ == 4)
+                convert8(texels + 4 * x, luma + x, u + x, v + x);
+            else
+                convert16Bit(texels + 8 * x, luma + x, u + x, v + x);
+        }
+    }
+    for (; x < 16; ++x) {
+        const YUV yuv = RGBToYUV(picture_.pixel(x0 + x, row));
+        luma[x] = yuv.y;
+        u[x] = yuv.u;
+        v[x] = yuv.v;
+    }
 }
-
-} // namespace entry
 
 } // namespace tessaro::kernels

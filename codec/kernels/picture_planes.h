@@ -1,14 +1,16 @@
 #pragma once
 
-// Y, U and V of every pixel (RGBToYUV), computed once per frame into three float planes that the
-// luma and chroma kernels read instead of converting the picture's pixels themselves.
+// U and V of every pixel (RGBToYUV), which the luma pass computes anyway while it converts the
+// picture to luma, kept in two float planes that the three chroma hierarchy passes read instead of
+// converting the picture's pixels again.
 //
 // The planes cover the chroma block grid, 16 ceil(W/16) x 16 ceil(H/16) positions, stored by chroma
-// block: each 16 x 16 tile holds its Y, then its U, then its V values, rows top first, and the
-// tiles follow one another row by row. A kernel working on a few blocks thus reads a few
-// kilobytes in a row. A position beyond the picture holds the values of the pixel that the kernels
-// read there: the last column and row stand in for everything past them.
+// block: each 16 x 16 tile holds its U, then its V values, rows top first, and the tiles follow one
+// another row by row, so a kernel working on a few blocks reads a few kilobytes in a row. A
+// position beyond the picture holds the values of the pixel that the kernels read there: the last
+// column and row stand in for everything past them.
 
+#include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/encode_cb.h"
 #include "platform/metal/shading.h"
 
@@ -20,14 +22,14 @@ namespace tessaro::kernels {
 constexpr uint32_t kPlaneTileSide = kChromaBlockSide;
 constexpr uint32_t kPlaneTileValues = kPlaneTileSide * kPlaneTileSide;
 
-// Bytes of the three planes of a W x H picture.
+// Bytes of the planes of a W x H picture.
 constexpr uint64_t picturePlanesBytes(uint32_t width, uint32_t height)
 {
-    return 3 * sizeof(float) * uint64_t(kPlaneTileValues) * ceilDiv(width, kPlaneTileSide) *
+    return 2 * sizeof(float) * uint64_t(kPlaneTileValues) * ceilDiv(width, kPlaneTileSide) *
            ceilDiv(height, kPlaneTileSide);
 }
 
-enum class Plane : uint32_t { Y = 0, U = 1, V = 2 };
+enum class Plane : uint32_t { U = 0, V = 1 };
 
 class PicturePlanes {
 public:
@@ -43,7 +45,7 @@ public:
     float* at(Plane plane, uint32_t x, uint32_t y) const
     {
         const size_t tile = size_t(y / kPlaneTileSide) * tilesX_ + x / kPlaneTileSide;
-        return base_ + (3 * tile + uint32_t(plane)) * kPlaneTileValues + (y % kPlaneTileSide) * kPlaneTileSide +
+        return base_ + (2 * tile + uint32_t(plane)) * kPlaneTileValues + (y % kPlaneTileSide) * kPlaneTileSide +
                x % kPlaneTileSide;
     }
 
@@ -53,13 +55,21 @@ private:
     uint32_t tilesY_ = 0;
 };
 
-// One invocation per plane row (position x) below PicturePlanes::height(): fills that row of all three
-// planes from the input texture (RGBA8Unorm or RGBA16Unorm, at least W x H).
-void CS_ComputePicturePlanes(const EncodeCB& cb, const metal::texture2d& input, const PicturePlanes& planes,
-                             metal::uint2 position);
+// Y, U and V of the picture's pixels, sixteen positions of a row at a time, read as ClampedPicture
+// reads them; whole rows of an 8-bit or 16-bit texture four pixels at a time.
+class PictureConverter {
+public:
+    PictureConverter(const metal::texture2d& input, uint32_t width, uint32_t height);
 
-namespace entry {
-void CS_ComputePicturePlanes(const metal::KernelArguments& arguments, const metal::Threadgroup& group);
-}
+    // Positions x0 to x0 + 15 of row y (either may lie beyond the picture).
+    void convert16(uint32_t x0, uint32_t y, float* luma, float* u, float* v) const;
+
+private:
+    ClampedPicture picture_;
+    uint32_t width_;
+    uint32_t lastRow_;
+    const metal::texture2d& input_;
+    size_t texelBytes_ = 0;  // 4 or 8 when rows are read directly, else 0
+};
 
 } // namespace tessaro::kernels

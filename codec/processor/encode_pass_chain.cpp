@@ -87,7 +87,6 @@ void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::Command
     clearBuffer(commandBuffer, _outputByteStreamBuffer.get(), "Output bytestream buffer: Clear",
                 std::min(outputStreamDirtyBytes_, _outputByteStreamBuffer->length()));
     outputStreamDirtyBytes_ = _outputByteStreamBuffer->length();  // until this frame is known to be whole
-    computePicturePlanesWithCB(&cb, inputTexture, commandBuffer);
     encodeLumaChromaBlocksWithCB(&cb, inputTexture, commandBuffer, quality.chroma);
     cb.NumChromaBlocksX = cw16;
     cb.NumChromaBlocksY = ch16;
@@ -104,18 +103,6 @@ void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::Command
     writeChromaDataWithCB(&cb, commandBuffer, cw16, ch16);
 }
 
-void TessaroProcessorInterface::computePicturePlanesWithCB(EncodeCB* cb, const MTL::Texture* inputTexture,
-                                                           MTL::CommandBuffer* commandBuffer)
-{
-    using namespace bindings::computePicturePlanes;
-    const auto encoder =
-        beginComputePass(commandBuffer, "Compute Picture Planes", g_computePicturePlanesPipelineState, *cb);
-    encoder->setTexture(inputTexture, kInputTexture);
-    encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
-    dispatchGrid(*encoder, dispatch::computePicturePlanes(cb->TextureSizeY));
-    encoder->endEncoding();
-}
-
 void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const MTL::Texture* inputTexture,
                                                              MTL::CommandBuffer* commandBuffer,
                                                              float chromaErrorThreshold)
@@ -127,7 +114,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
         encoder->setTexture(inputTexture, kInputTexture);
         encoder->setTexture(_controlWordTexture.get(), kControlWordTexture);
         encoder->setTexture(_bitfieldTexture.get(), kBitfieldTexture);
-        encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
+        encoder->setBuffer(_uvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
         dispatchGrid(*encoder, dispatch::groupsOf8x8(cb->NumBlocksX, cb->NumBlocksY));
         encoder->endEncoding();
     }
@@ -136,7 +123,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
     const auto encoder = beginComputePass(commandBuffer, "Encode Chroma Blocks Hierarchy",
                                           g_encodeChromaBlocksHierarchyPipelineState, *cb);
     encoder->setTexture(inputTexture, kInputTexture);
-    encoder->setBuffer(_yuvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
+    encoder->setBuffer(_uvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
     for (uint32_t level = 0; level < kChromaLevels; ++level) {
         const uint32_t stepSize = chromaLevelStep(level);
         const ChromaLevelGrid grid = chromaLevelGrid(cb->TextureSizeX, cb->TextureSizeY, stepSize);

@@ -20,7 +20,6 @@ NS::SharedPtr<MTL::ComputePipelineState> g_generateRowOffsetsPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeAlphaDataPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeRowDataPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_writeChromaDataPipelineState;
-NS::SharedPtr<MTL::ComputePipelineState> g_computePicturePlanesPipelineState;
 
 NS::SharedPtr<MTL::ComputePipelineState> g_readBitfieldPipelineState;
 NS::SharedPtr<MTL::ComputePipelineState> g_decodeLumaNoAlphaPipelineState;
@@ -49,7 +48,6 @@ const KernelPipeline kEncodePipelines[] = {
     {"CS_WriteAlphaData", &g_writeAlphaDataPipelineState},
     {"CS_WriteRowData", &g_writeRowDataPipelineState},
     {"CS_WriteChromaData", &g_writeChromaDataPipelineState},
-    {"CS_ComputePicturePlanes", &g_computePicturePlanesPipelineState},
 };
 
 const KernelPipeline kDecodePipelines[] = {

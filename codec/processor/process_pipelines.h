@@ -1,8 +1,7 @@
 #pragma once
 
 // What every processor of the process shares: the chosen device and the pipeline states of the
-// nine encode and three decode kernels, and of the kernel that computes a picture's Y, U and V
-// planes for the encode passes. Made once, by the first processor constructed on any
+// nine encode and three decode kernels. Made once, by the first processor constructed on any
 // thread, and only read from then on; never released.
 
 #include "platform/metal/metal.h"
@@ -22,13 +21,12 @@ extern NS::SharedPtr<MTL::ComputePipelineState> g_generateRowOffsetsPipelineStat
 extern NS::SharedPtr<MTL::ComputePipelineState> g_writeAlphaDataPipelineState;
 extern NS::SharedPtr<MTL::ComputePipelineState> g_writeRowDataPipelineState;
 extern NS::SharedPtr<MTL::ComputePipelineState> g_writeChromaDataPipelineState;
-extern NS::SharedPtr<MTL::ComputePipelineState> g_computePicturePlanesPipelineState;
 
 extern NS::SharedPtr<MTL::ComputePipelineState> g_readBitfieldPipelineState;
 extern NS::SharedPtr<MTL::ComputePipelineState> g_decodeLumaNoAlphaPipelineState;
 extern NS::SharedPtr<MTL::ComputePipelineState> g_decodeLumaAlphaPipelineState;
 
-// Set once the device and all the pipeline states exist; the objects above may be read only by
+// Set once the device and all twelve pipeline states exist; the objects above may be read only by
 // a thread that has seen it set (or was handed over by one that has).
 extern std::atomic<bool> g_bStaticInitialized;
 

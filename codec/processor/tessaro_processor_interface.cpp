@@ -72,7 +72,7 @@ void TessaroProcessorInterface::releaseGPUResources()
     _rowOffsetCountBuffer = nullptr;
     _inputByteStreamBuffer = nullptr;
     _outputTexture = nullptr;
-    _yuvPlanesBuffer = nullptr;
+    _uvPlanesBuffer = nullptr;
 }
 
 void TessaroProcessorInterface::initGPUResources()
@@ -140,7 +140,7 @@ void TessaroProcessorInterface::initGPUResources()
     descriptor.setPixelFormat(MTL::PixelFormatRGBA16Unorm);
     descriptor.setStorageMode(MTL::StorageModeManaged);
     _outputTexture = labelled(device.newTexture(&descriptor), "decode outputTexture");
-    _yuvPlanesBuffer = privateBuffer(kernels::picturePlanesBytes(_imageWidth, _imageHeight), "YUV Planes buffer");
+    _uvPlanesBuffer = privateBuffer(kernels::picturePlanesBytes(_imageWidth, _imageHeight), "UV Planes buffer");
 
     // Everything has been asked for; the failures are told in this order.
     const std::pair<bool, const char*> made[] = {
@@ -157,7 +157,7 @@ void TessaroProcessorInterface::initGPUResources()
         {bool(_chromaBlockCountBuffer), "Failed to allocate _chromaBlockCountBuffer"},
         {bool(_rowBitCountBuffer), "Failed to allocate _rowBitCountBuffer"},
         {bool(_rowOffsetCountBuffer), "Failed to allocate _rowOffsetCountBuffer"},
-        {bool(_yuvPlanesBuffer), "Failed to allocate _yuvPlanesBuffer"},
+        {bool(_uvPlanesBuffer), "Failed to allocate _uvPlanesBuffer"},
     };
     for (const auto& [exists, failure] : made)
         if (!exists) {

@@ -52,8 +52,6 @@ public:
 
     // The passes of the chain. Each takes the caller's record, hands it by value to its passes and
     // may change it in place.
-    // The Y, U and V planes of inputTexture, which the luma and chroma passes read.
-    void computePicturePlanesWithCB(EncodeCB* cb, const MTL::Texture* inputTexture, MTL::CommandBuffer* commandBuffer);
     void encodeLumaChromaBlocksWithCB(EncodeCB* cb, const MTL::Texture* inputTexture,
                                       MTL::CommandBuffer* commandBuffer, float chromaErrorThreshold);
     void encodeAlphaBlocksWithCB(EncodeCB* cb, const MTL::Texture* inputTexture, MTL::CommandBuffer* commandBuffer,
@@ -86,7 +84,7 @@ private:
     NS::SharedPtr<MTL::Buffer> _rowOffsetCountBuffer;
     NS::SharedPtr<MTL::Texture> _outputTexture;
     NS::SharedPtr<MTL::Buffer> _inputByteStreamBuffer;
-    NS::SharedPtr<MTL::Buffer> _yuvPlanesBuffer;  // the encoder's Y, U, V planes
+    NS::SharedPtr<MTL::Buffer> _uvPlanesBuffer;  // U and V from the luma pass for the chroma passes
     NS::SharedPtr<MTL::CommandQueue> _commandQueue;  // null when the process-wide objects could not be made
     FrameCompletion _frameComplete;
     uint32_t _imageWidth = 0;

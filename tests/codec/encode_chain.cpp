@@ -182,14 +182,10 @@ EncodedFrame encodeFrame(const Picture& picture, const ChainSettings& settings)
 
     EncodeCB cb = makeEncodeCB(l);
     cb.ErrorThreshold = settings.lumaThreshold;
+    // Never zero: every position is the luma pass's to fill.
     std::vector<uint32_t> planes;
-    if (settings.withPlanes) {
-        using namespace bindings::computePicturePlanes;
-        planes.assign(picturePlanesBytes(l.width, l.height) / 4, 0);
-        Arguments a(cb);
-        a.texture(kInputTexture, input).buffer(kPicturePlanesBuffer, deviceBuffer(planes));
-        run("CS_ComputePicturePlanes", a, dispatch::computePicturePlanes(l.height), order);
-    }
+    if (settings.withPlanes)
+        planes.assign(picturePlanesBytes(l.width, l.height) / 4, 0x7FC00000u);
     {
         using namespace bindings::encodeLumaBlocks;
         Arguments a(cb);

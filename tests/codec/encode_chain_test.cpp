@@ -28,7 +28,7 @@ TEST(KernelLibrary, ListsEveryEncodeKernelByName)
     }
     for (const char* name : {"CS_EncodeLumaBlocks", "CS_EncodeChromaBlocksHierarchy", "CS_EncodeAlphaBlocks",
                              "CS_GenerateChromaOffsets", "CS_CountBitsPerRow", "CS_GenerateRowOffsets",
-                             "CS_WriteAlphaData", "CS_WriteRowData", "CS_WriteChromaData", "CS_ComputePicturePlanes"})
+                             "CS_WriteAlphaData", "CS_WriteRowData", "CS_WriteChromaData"})
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 

@@ -8,7 +8,6 @@
 #include "codec/kernels/kernel_library.h"
 #include "codec/kernels/luma_blocks.h"
 #include "codec/kernels/luma_rows.h"
-#include "codec/kernels/picture_planes.h"
 #include "codec/kernels/row_offsets.h"
 
 #include <stdexcept>
@@ -54,7 +53,6 @@ constexpr metal::KernelLibraryEntry kKernels[] = {
     {"CS_WriteAlphaData", &entry::CS_WriteAlphaData},
     {"CS_WriteRowData", &entry::CS_WriteRowData},
     {"CS_WriteChromaData", &chromaWriteUnlessThrowing},
-    {"CS_ComputePicturePlanes", &entry::CS_ComputePicturePlanes},
     {"CS_ReadBitfieldRowData", &entry::CS_ReadBitfieldRowData},
     {"CS_DecodeLumaChromaBlocks", &decodeUnlessThrowing<&entry::CS_DecodeLumaChromaBlocks>},
     {"CS_DecodeLumaChromaAlphaBlocks", &decodeUnlessThrowing<&entry::CS_DecodeLumaChromaAlphaBlocks>},
