@@ -114,7 +114,8 @@ void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, Dev
     uint32_t payloadWords = 0;
     for (uint32_t sy = 0; sy < 4; ++sy)
         for (uint32_t sx = 0; sx < 4; ++sx) {
-            const AlphaSubBlockCode code = encodeSubBlock(cb, input, picture, 16 * block.x + 4 * sx, 16 * block.y + 4 * sy);
+            const AlphaSubBlockCode code =
+                encodeSubBlock(cb, input, picture, 16 * block.x + 4 * sx, 16 * block.y + 4 * sy);
             const uint32_t subBlock = 4 * sy + sx;
             modes |= code.mode << (2 * subBlock);
             if (code.mode == kAlphaCoded) {
