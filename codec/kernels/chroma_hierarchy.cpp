@@ -190,26 +190,28 @@ void chromaOfPixels(const ClampedPicture& picture, uint32_t side, uint32_t first
         }
 }
 
-// The same from the U and V planes, four lanes and four columns at a time. Cells lie inside the
-// planes, and four columns from a multiple of four lie in one row of a tile.
+// The same from the U and V planes, four lanes and four columns at a time. A cell's row lies in one
+// row of a tile, whatever the level.
 void chromaOfPlanes(const PicturePlanes& planes, uint32_t side, uint32_t firstX, uint32_t lanes, uint32_t originY,
                     CellRowPixels& pixels)
 {
+    // Groups of cells run left to right on one thread: memory has two groups' time to bring the
+    // rows of the group after next.
+    const uint32_t ahead = 2 * kChromaLanes * side;
     for (uint32_t j = 0; j < side; ++j)
         for (uint32_t h = 0; h < kLaneVectors; ++h) {
-            uint32_t origins[4];
-            for (uint32_t k = 0; k < 4; ++k)
-                origins[k] = side * laneCellX(firstX, lanes, 4 * h + k);
+            const float* u[4];
+            const float* v[4];
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t x = side * laneCellX(firstX, lanes, 4 * h + k);
+                u[k] = planes.at(Plane::U, x, originY + j);
+                v[k] = planes.at(Plane::V, x, originY + j);
+                __builtin_prefetch(planes.at(Plane::U, x + ahead, originY + j));
+                __builtin_prefetch(planes.at(Plane::V, x + ahead, originY + j));
+            }
             for (uint32_t i = 0; i < side; i += 4) {
-                Float4 us[4], vs[4];
-                for (uint32_t k = 0; k < 4; ++k) {
-                    us[k] = loadLanes(planes.at(Plane::U, origins[k] + i, originY + j));
-                    vs[k] = loadLanes(planes.at(Plane::V, origins[k] + i, originY + j));
-                    // The same row of the next group to the right, which this thread most likely
-                    // works on next: memory has a whole group's time to arrive.
-                    __builtin_prefetch(planes.at(Plane::U, origins[k] + i + kChromaLanes * side, originY + j));
-                    __builtin_prefetch(planes.at(Plane::V, origins[k] + i + kChromaLanes * side, originY + j));
-                }
+                Float4 us[4] = {loadLanes(u[0] + i), loadLanes(u[1] + i), loadLanes(u[2] + i), loadLanes(u[3] + i)};
+                Float4 vs[4] = {loadLanes(v[0] + i), loadLanes(v[1] + i), loadLanes(v[2] + i), loadLanes(v[3] + i)};
                 transposeLanes(us);
                 transposeLanes(vs);
                 for (uint32_t t = 0; t < 4; ++t) {

@@ -73,9 +73,10 @@ void PictureConverter::convert16(uint32_t x0, uint32_t y, float* luma, float* u,
     uint32_t x = 0;
     if (texelBytes_ != 0) {
         const uint8_t* texels = input_.row(row) + texelBytes_ * x0;
-        // The luma pass converts bands of four rows: the band below is most likely next.
-        if (row + 4 <= lastRow_) {
-            const uint8_t* below = texels + 4 * input_.rowBytes();
+        // The luma pass converts bands of four rows, top to bottom: memory has two bands' time to
+        // bring the rows of the band after next.
+        if (row + 8 <= lastRow_) {
+            const uint8_t* below = texels + 8 * input_.rowBytes();
             __builtin_prefetch(below);
             __builtin_prefetch(below + 8 * texelBytes_);
         }
