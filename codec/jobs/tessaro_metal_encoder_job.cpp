@@ -8,6 +8,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessaro {
@@ -74,10 +75,15 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
     if (codedSize == 0)
         throw std::runtime_error("Tessaro encode failure");
 
-    resizeOnHugePages(out.bytes, packedCapacity_);
+    // Room for the worst case of this frame's coded size, which the packed capacity (the worst case
+    // of any frame of this size) always covers: the compressor writes straight behind the header,
+    // and the vector's bytes past what the last frame used are not zeroed again without need.
+    const uint32_t room = std::min<uint32_t>(uint32_t(LZ4_compressBound(int(codedSize))),
+                                             packedCapacity_ - kEncodedFrameHeaderBytes);
+    resizeOnHugePages(out.bytes, kEncodedFrameHeaderBytes + size_t(room));
     const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
                                                 reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
-                                                int(codedSize), int(packedCapacity_ - kEncodedFrameHeaderBytes));
+                                                int(codedSize), int(room));
     pooled.release();
     if (packedSize <= 0)
         throw std::runtime_error("could not LZ4 compress");
