@@ -1,5 +1,7 @@
 #include "host_frame.h"
 
+#include "codec/jobs/huge_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -78,7 +80,7 @@ void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, Ho
     frame.width = width;
     frame.height = height;
     frame.rowBytes = size_t(width) * 4 * channelBytes;
-    frame.pixels.resize(frame.rowBytes * size_t(height));
+    tessaro::resizeOnHugePages(frame.pixels, frame.rowBytes * size_t(height));
     const auto layOutAs = [&](auto channel, auto convert) {
         using Channel = decltype(channel);
         if (premiere)
