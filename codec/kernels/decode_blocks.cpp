@@ -189,9 +189,9 @@ void decodeAlphaSubBlocks(const DecodeCB& cb, DeviceWords frame, uint64_t block,
         const float mx = float(alphaPayloadMax(payload)) / 255.0f;
         const Float4 span = splat((mx - mn) * kInv7);
         for (uint32_t row = 0; row < 4; ++row) {
-            const Int4 indices{int32_t(alphaPayloadIndex(payload, 4 * row)), int32_t(alphaPayloadIndex(payload, 4 * row + 1)),
-                               int32_t(alphaPayloadIndex(payload, 4 * row + 2)),
-                               int32_t(alphaPayloadIndex(payload, 4 * row + 3))};
+            Int4 indices;
+            for (uint32_t column = 0; column < 4; ++column)
+                indices[column] = int32_t(alphaPayloadIndex(payload, 4 * row + column));
             storeLanes(&planes.a[y0 + row][x0], splat(mn) + __builtin_convertvector(indices, Float4) * span);
         }
     }
@@ -229,7 +229,8 @@ void storeBlockPixels(const BlockPlanes& planes, const metal::texture2d& output,
             const Float4 blue = y + 2.033f * cu;
             // Two 16-bit channels to a word: R and G, then B and A, of each pixel.
             const Int4 redGreen = storedValues(swapRedBlue ? blue : red) | storedValues(green) << 16;
-            const Int4 blueAlpha = storedValues(swapRedBlue ? red : blue) | storedValues(loadLanes(&planes.a[py][px])) << 16;
+            const Int4 blueAlpha =
+                storedValues(swapRedBlue ? red : blue) | storedValues(loadLanes(&planes.a[py][px])) << 16;
             const Int4 pixels[2] = {__builtin_shufflevector(redGreen, blueAlpha, 0, 4, 1, 5),
                                     __builtin_shufflevector(redGreen, blueAlpha, 2, 6, 3, 7)};
             const uint32_t count = columns - px < 4 ? uint32_t(columns - px) : 4u;
