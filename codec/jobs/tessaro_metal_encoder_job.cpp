@@ -1,5 +1,6 @@
 #include "codec/jobs/tessaro_metal_encoder_job.h"
 
+#include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/jobs/frame_size.h"
 #include "codec/jobs/host_layout.h"
 #include "codec/jobs/huge_pages.h"
@@ -17,6 +18,7 @@ TessaroMetalEncoderJob::TessaroMetalEncoderJob(const FrameDef& frameDef, CodecAl
     : frameDef_(frameDef), alpha_(alpha), quality_(quality)
 {
     requireCodedFrameSize(frameDef_);
+    codedCapacity_ = *codedFrameCapacity(uint32_t(frameDef_.width), uint32_t(frameDef_.height));
     processor_ = std::make_unique<TessaroProcessor>();
 }
 
@@ -34,7 +36,9 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     packedCapacity_ = packed;
     // A frame copied in again before it was encoded gives its buffer back first.
     pooledBuffer_.release();
-    PooledBuffer pooled(g_bufCache, unpackedCapacity_);
+    // The pooled buffer receives the coded frame alone, which never exceeds its upper bound: for
+    // most pictures far less than the unpacked capacity, which is the size of the picture itself.
+    PooledBuffer pooled(g_bufCache, codedCapacity_);
 
     // Every coded frame carries an alpha layer, whatever the job's alpha setting.
     attributes_ = TessaroFrameAttributes_t{};
@@ -68,7 +72,7 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
         throw std::logic_error("TessaroMetalEncoderJob: encode before a frame was copied in");
     // Given back when this frame is done, however it ends. A frame encoded a second time takes a
     // fresh buffer.
-    PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, unpackedCapacity_);
+    PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, codedCapacity_);
 
     unsigned codedSize = 0;
     processor_->encodeTessaroFrame(localPicture_, attributes_, &codedSize, pooled.data());

@@ -9,6 +9,9 @@ namespace MTL::detail {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// From half a huge page on, the page faults saved outweigh the memory that rounding up to whole
+// huge pages may cost.
+constexpr std::size_t kMappedFrom = kHugePage / 2;
 
 // The address sanitizer watches calloc's memory only: its builds keep every resource there, so
 // that a kernel reaching past a resource is caught.
@@ -50,7 +53,7 @@ void FreeBytes::operator()(uint8_t* bytes) const
 
 ZeroedBytes allocateZeroed(std::size_t length)
 {
-    if (kMapLargeResources && length >= kHugePage) {
+    if (kMapLargeResources && length >= kMappedFrom) {
         if (uint8_t* bytes = mapHugePages(length))
             return ZeroedBytes(bytes, FreeBytes{length});
         return nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Zeroed memory for resources. Untouched pages are left to the system, so a large texture costs
-// nothing until it is written. Large resources are mapped on their own and asked to be backed by
-// huge pages: a frame's worth of texels then takes a few hundred page faults instead of thousands,
-// and the kernels that stride across its rows miss the TLB far less.
+// nothing until it is written. Resources from 1 MiB on are mapped on their own, in whole 2 MiB
+// pages, and asked to be backed by huge pages: a frame's worth of texels then takes a few page
+// faults instead of thousands, and the kernels that stride across its rows miss the TLB far less.
 
 #include <cstddef>
 #include <cstdint>
