@@ -28,6 +28,9 @@ void forEachRow(int height, const Row& row)
     });
 }
 
+constexpr int kPremiereOrder[4] = {2, 1, 0, 3};     // B G R A
+constexpr int kAfterEffectsOrder[4] = {1, 2, 3, 0};  // A R G B
+
 // 8-bit pixels as little-endian words, four at a time: each word becomes shuffle(word).
 template <typename Shuffle>
 void shuffleWords(const uint8_t* in, uint8_t* out, int width, const Shuffle& shuffle)
@@ -52,6 +55,26 @@ Words4 swapRedBlue(Words4 w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | 
 // A R G B to R G B A: the word turns right by one byte.
 Words4 alphaLast(Words4 w) { return (w >> 8) | (w << 24); }
 
+// 16-bit R G B A pixels to 8-bit B G R A ones (the high byte of each channel), four at a time.
+void highBytesSwapped(const uint16_t* in, uint8_t* out, int width)
+{
+    using Channels16 = uint16_t __attribute__((vector_size(32)));
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Channels16 channels;
+        std::memcpy(&channels, in + 4 * size_t(x), sizeof channels);
+        const Bytes16 bytes = __builtin_convertvector(channels >> 8, Bytes16);
+        Words4 words;
+        std::memcpy(&words, &bytes, sizeof words);
+        words = swapRedBlue(words);
+        std::memcpy(out + 4 * size_t(x), &words, sizeof words);
+    }
+    for (; x < width; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = uint8_t(in[4 * x + kPremiereOrder[c]] >> 8);
+}
+
 // Channel c of each pixel from channel order[c] of the source pixel, through convert.
 template <typename Src, typename Dst, typename Convert>
 void reorderRow(const Src* in, Dst* out, int width, const int (&order)[4], const Convert& convert)
@@ -61,8 +84,6 @@ void reorderRow(const Src* in, Dst* out, int width, const int (&order)[4], const
             out[c] = Dst(convert(uint32_t(in[order[c]])));
 }
 
-constexpr int kPremiereOrder[4] = {2, 1, 0, 3};     // B G R A
-constexpr int kAfterEffectsOrder[4] = {1, 2, 3, 0};  // A R G B
 
 // Host 16-bit channels run from 0 to 32768; anything above is full scale.
 uint32_t host16ToWork16(uint32_t v) { return std::min<uint32_t>((v * 65535u) >> 15, 65535u); }
@@ -121,7 +142,7 @@ bool copyWorkingToHostFrame(const uint16_t* src, uint8_t* dst, size_t dstRowByte
         const uint16_t* in = src + size_t(y) * size_t(width) * 4;
         uint8_t* out = dst + size_t(height - 1 - y) * dstRowBytes;
         if (def.format == kHostFormatPremiere8)
-            reorderRow(in, out, width, kPremiereOrder, [](uint32_t v) { return v >> 8; });
+            highBytesSwapped(in, out, width);
         else
             reorderRow(in, reinterpret_cast<uint16_t*>(out), width, kPremiereOrder, work16ToHost16);
     });

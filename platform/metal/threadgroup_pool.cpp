@@ -84,4 +84,25 @@ void runThreadgroups(const DispatchCommand& command)
     takeOver(&after);
 }
 
+void copyRows(NS::UInteger rows, NS::UInteger rowBytes, const std::function<void(NS::UInteger)>& copyRow)
+{
+    constexpr NS::UInteger kSpreadFrom = NS::UInteger(1) << 20;  // bytes
+    constexpr NS::UInteger kRowsPerTask = 32;
+    if (rows * rowBytes < kSpreadFrom) {
+        for (NS::UInteger row = 0; row < rows; ++row)
+            copyRow(row);
+        return;
+    }
+    const char before = 0, after = 0;
+    handOver(&before);
+    tbb::parallel_for(tbb::blocked_range<NS::UInteger>(0, rows, kRowsPerTask),
+                      [&](const tbb::blocked_range<NS::UInteger>& range) {
+                          takeOver(&before);
+                          const HandOverOnExit done(&after);
+                          for (NS::UInteger row = range.begin(); row != range.end(); ++row)
+                              copyRow(row);
+                      });
+    takeOver(&after);
+}
+
 } // namespace MTL::detail
