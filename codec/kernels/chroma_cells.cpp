@@ -18,7 +18,10 @@ void encodeChromaCellsBaseline(const ChromaCellPixels& pixels, uint32_t step, Ch
 
 bool hasAvx2()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = [] {
+        __builtin_cpu_init();  // in case the first caller runs before the runtime's own start-up did it
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return avx2;
 }
 
