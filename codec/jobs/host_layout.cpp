@@ -1,7 +1,6 @@
 #include "codec/jobs/host_layout.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "platform/dispatch/parallel_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +21,8 @@ bool isAfterEffects(unsigned format) { return (format & 0xFFFF00) == 0x20100; }
 template <typename Row>
 void forEachRow(int height, const Row& row)
 {
-    tbb::parallel_for(tbb::blocked_range<int>(0, height, kRowsPerTask), [&](const tbb::blocked_range<int>& rows) {
-        for (int y = rows.begin(); y != rows.end(); ++y)
+    dispatch::forEachRowRun(height, kRowsPerTask, [&](int first, int end) {
+        for (int y = first; y != end; ++y)
             row(y);
     });
 }
