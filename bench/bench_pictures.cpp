@@ -19,11 +19,12 @@ uint8_t clampByte(int value) { return uint8_t(value < 0 ? 0 : value > 255 ? 255 
 
 } // namespace
 
-std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height)
+std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height, uint32_t frame)
 {
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
+        for (uint32_t column = 0; column < width; ++column) {
+            const uint32_t x = column + 7 * frame;
             const float u = float(x) / float(width);
             const float v = float(y) / float(height);
             const uint32_t n = grain(x, y);
@@ -44,7 +45,7 @@ std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height)
             // Alpha: a transparent band at the top, a soft ramp, then opaque.
             const float band = v * 8.0f;
             const int alpha = band < 1.0f ? 0 : band < 2.0f ? int((band - 1.0f) * 255.0f) : 255;
-            uint8_t* pixel = &rgba[(size_t(y) * width + x) * 4];
+            uint8_t* pixel = &rgba[(size_t(y) * width + column) * 4];
             pixel[0] = clampByte(r);
             pixel[1] = clampByte(g);
             pixel[2] = clampByte(b);

@@ -9,7 +9,8 @@
 
 namespace tessaro_bench {
 
-// 8-bit RGBA, width x height pixels, top row first.
-std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height);
+// 8-bit RGBA, width x height pixels, top row first. Successive frames move the picture along, as
+// a video's frames do.
+std::vector<uint8_t> makeBenchPicture(uint32_t width, uint32_t height, uint32_t frame = 0);
 
 } // namespace tessaro_bench

@@ -11,6 +11,7 @@ PACKAGES=(
   ffmpeg           # ffprobe and ffmpeg read our movies in the end-to-end tests
   liblzf-dev       # tests only: makes LZF samples and cross-checks our decoder
   clang libclang-rt-14-dev   # libFuzzer targets
+  time             # /usr/bin/time: wall clock and peak memory of whole processes in scripts/bench.sh
 )
 
 missing=()

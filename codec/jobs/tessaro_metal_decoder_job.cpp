@@ -3,6 +3,8 @@
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/jobs/frame_size.h"
 #include "codec/jobs/frame_unpacking.h"
+#include "codec/jobs/host_layout.h"
+#include "codec/jobs/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
 #include "codec_registration/pixel_conversion.h"
 
@@ -30,9 +32,9 @@ uint32_t codedWord(const std::vector<uint8_t>& coded, uint32_t index)
 } // namespace
 
 TessaroMetalDecoderJob::TessaroMetalDecoderJob(const FrameDef& frameDef)
-    : frameDef_(frameDef), unpackedCapacity_(requireCodedFrameSize(frameDef)), buffers_(2),
-      outputPicture_(size_t(uint64_t(frameDef.width) * uint64_t(frameDef.height) * 8))
+    : frameDef_(frameDef), unpackedCapacity_(requireCodedFrameSize(frameDef)), buffers_(2)
 {
+    resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef.width) * uint64_t(frameDef.height) * 8));
     processor_ = std::make_unique<TessaroProcessor>();
 }
 
@@ -55,7 +57,7 @@ void TessaroMetalDecoderJob::doDecode(std::vector<uint8_t>& sample)
     // Nothing larger than the job's own frame is ever allocated for a sample.
     if (header.unpackedSize > unpackedCapacity_)
         sizeCheckFailed();
-    coded.resize(header.unpackedSize);
+    resizeOnHugePages(coded, header.unpackedSize);
 
     const int64_t unpacked = unpackFramePayload(header.packingKind, packed.data() + kEncodedFrameHeaderBytes,
                                                 header.packedSize, coded.data(), header.unpackedSize);
@@ -85,8 +87,9 @@ void TessaroMetalDecoderJob::checkCodedFrame(uint32_t unpackedSize) const
 
 void TessaroMetalDecoderJob::doCopyLocalToExternal(uint8_t* hostPixels, size_t hostRowBytes) const
 {
-    convertRGBA_Top_Left_U16_ToHostFrame(reinterpret_cast<const uint16_t*>(outputPicture_.data()), hostPixels,
-                                         hostRowBytes, frameDef_);
+    const auto* picture = reinterpret_cast<const uint16_t*>(outputPicture_.data());
+    if (!copyWorkingToHostFrame(picture, hostPixels, hostRowBytes, frameDef_))
+        convertRGBA_Top_Left_U16_ToHostFrame(picture, hostPixels, hostRowBytes, frameDef_);
 }
 
 } // namespace tessaro

@@ -1,11 +1,15 @@
 #include "codec/jobs/tessaro_metal_encoder_job.h"
 
+#include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/jobs/frame_size.h"
+#include "codec/jobs/host_layout.h"
+#include "codec/jobs/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
 #include "codec_registration/pixel_conversion.h"
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessaro {
@@ -14,6 +18,7 @@ TessaroMetalEncoderJob::TessaroMetalEncoderJob(const FrameDef& frameDef, CodecAl
     : frameDef_(frameDef), alpha_(alpha), quality_(quality)
 {
     requireCodedFrameSize(frameDef_);
+    codedCapacity_ = *codedFrameCapacity(uint32_t(frameDef_.width), uint32_t(frameDef_.height));
     processor_ = std::make_unique<TessaroProcessor>();
 }
 
@@ -31,7 +36,9 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     packedCapacity_ = packed;
     // A frame copied in again before it was encoded gives its buffer back first.
     pooledBuffer_.release();
-    PooledBuffer pooled(g_bufCache, unpackedCapacity_);
+    // The pooled buffer receives the coded frame alone, which never exceeds its upper bound: for
+    // most pictures far less than the unpacked capacity, which is the size of the picture itself.
+    PooledBuffer pooled(g_bufCache, codedCapacity_);
 
     // Every coded frame carries an alpha layer, whatever the job's alpha setting.
     attributes_ = TessaroFrameAttributes_t{};
@@ -43,16 +50,19 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     attributes_.reset = false;
 
     const size_t rowBytes = size_t(width) * attributes_.bytesPerPixel;
-    localPicture_.resize(rowBytes * height);
+    resizeOnHugePages(localPicture_, rowBytes * height);
     FrameDef source = frameDef_;
     if (hostFormat != 0)
         source.format = hostFormat;
     // The working layout follows the job's frame description, not this frame's format.
-    if (attributes_.bytesPerPixel == 8)
-        convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
-                                             reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
-    else
-        convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
+    const bool sixteenBit = attributes_.bytesPerPixel == 8;
+    if (!copyHostFrameToWorking(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes, sixteenBit)) {
+        if (sixteenBit)
+            convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
+                                                 reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
+        else
+            convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
+    }
     pooledBuffer_ = std::move(pooled);
 }
 
@@ -62,17 +72,22 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
         throw std::logic_error("TessaroMetalEncoderJob: encode before a frame was copied in");
     // Given back when this frame is done, however it ends. A frame encoded a second time takes a
     // fresh buffer.
-    PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, unpackedCapacity_);
+    PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, codedCapacity_);
 
     unsigned codedSize = 0;
     processor_->encodeTessaroFrame(localPicture_, attributes_, &codedSize, pooled.data());
     if (codedSize == 0)
         throw std::runtime_error("Tessaro encode failure");
 
-    out.bytes.resize(packedCapacity_);
+    // Room for the worst case of this frame's coded size, which the packed capacity (the worst case
+    // of any frame of this size) always covers: the compressor writes straight behind the header,
+    // and the vector's bytes past what the last frame used are not zeroed again without need.
+    const uint32_t room = std::min<uint32_t>(uint32_t(LZ4_compressBound(int(codedSize))),
+                                             packedCapacity_ - kEncodedFrameHeaderBytes);
+    resizeOnHugePages(out.bytes, kEncodedFrameHeaderBytes + size_t(room));
     const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
                                                 reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
-                                                int(codedSize), int(packedCapacity_ - kEncodedFrameHeaderBytes));
+                                                int(codedSize), int(room));
     pooled.release();
     if (packedSize <= 0)
         throw std::runtime_error("could not LZ4 compress");

@@ -35,6 +35,7 @@ private:
     int quality_;
     uint32_t unpackedCapacity_ = 0;
     uint32_t packedCapacity_ = 0;
+    uint32_t codedCapacity_ = 0;  // the coded frame's upper bound: the pooled buffer's size
     std::vector<uint8_t> localPicture_;
     std::unique_ptr<TessaroProcessor> processor_;
     TessaroFrameAttributes_t attributes_;

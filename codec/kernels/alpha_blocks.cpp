@@ -5,7 +5,9 @@
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessaro::kernels {
 
@@ -41,6 +43,63 @@ AlphaSubBlockCode EncodeAlphaBlock(const float (&alpha)[16])
     return code;
 }
 
+namespace {
+
+// A sub-block's code from its pixels at (x0, y0). Sub-blocks inside an 8-bit or 16-bit picture are
+// first told transparent or opaque from the smallest and largest stored alpha: the read is
+// monotonic, so their reads are the smallest and largest alpha that EncodeAlphaBlock would find.
+AlphaSubBlockCode encodeSubBlock(const EncodeCB& cb, const metal::texture2d& input, const ClampedPicture& picture,
+                                 uint32_t x0, uint32_t y0)
+{
+    const bool inside = x0 + 4 <= cb.TextureSizeX && y0 + 4 <= cb.TextureSizeY &&
+                        cb.TextureSizeX <= input.get_width() && cb.TextureSizeY <= input.get_height();
+    float smallest = 1.0f, largest = 0.0f;
+    bool bounded = false;
+    if (inside && input.pixelFormat() == metal::PixelFormat::RGBA8Unorm) {
+        uint32_t low = 255, high = 0;
+        for (uint32_t r = 0; r < 4; ++r) {
+            const uint8_t* texels = input.row(y0 + r) + 4 * size_t(x0);
+            for (uint32_t c = 0; c < 4; ++c) {
+                low = std::min<uint32_t>(low, texels[4 * c + 3]);
+                high = std::max<uint32_t>(high, texels[4 * c + 3]);
+            }
+        }
+        smallest = metal::texture2d::unorm8(uint8_t(low));
+        largest = metal::texture2d::unorm8(uint8_t(high));
+        bounded = true;
+    } else if (inside && input.pixelFormat() == metal::PixelFormat::RGBA16Unorm) {
+        uint32_t low = 65535, high = 0;
+        for (uint32_t r = 0; r < 4; ++r) {
+            const uint8_t* texels = input.row(y0 + r) + 8 * size_t(x0);
+            for (uint32_t c = 0; c < 4; ++c) {
+                uint16_t value;
+                std::memcpy(&value, texels + 8 * c + 6, 2);
+                low = std::min<uint32_t>(low, value);
+                high = std::max<uint32_t>(high, value);
+            }
+        }
+        smallest = metal::texture2d::unorm16(uint16_t(low));
+        largest = metal::texture2d::unorm16(uint16_t(high));
+        bounded = true;
+    }
+    AlphaSubBlockCode code;
+    if (bounded && !(largest > kInv255)) {
+        code.mode = kAlphaTransparent;
+        return code;
+    }
+    if (bounded && !(smallest < k254Over255)) {
+        code.mode = kAlphaOpaque;
+        return code;
+    }
+    float alpha[16];
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t c = 0; c < 4; ++c)
+            alpha[4 * r + c] = picture.alpha(x0 + c, y0 + r);
+    return EncodeAlphaBlock(alpha);
+}
+
+} // namespace
+
 void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, DeviceWords alphaData,
                           DeviceWords output, metal::uint2 block)
 {
@@ -55,11 +114,8 @@ void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, Dev
     uint32_t payloadWords = 0;
     for (uint32_t sy = 0; sy < 4; ++sy)
         for (uint32_t sx = 0; sx < 4; ++sx) {
-            float alpha[16];
-            for (uint32_t r = 0; r < 4; ++r)
-                for (uint32_t c = 0; c < 4; ++c)
-                    alpha[4 * r + c] = picture.alpha(16 * block.x + 4 * sx + c, 16 * block.y + 4 * sy + r);
-            const AlphaSubBlockCode code = EncodeAlphaBlock(alpha);
+            const AlphaSubBlockCode code =
+                encodeSubBlock(cb, input, picture, 16 * block.x + 4 * sx, 16 * block.y + 4 * sy);
             const uint32_t subBlock = 4 * sy + sx;
             modes |= code.mode << (2 * subBlock);
             if (code.mode == kAlphaCoded) {

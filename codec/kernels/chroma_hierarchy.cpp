@@ -1,9 +1,12 @@
 #include "codec/kernels/chroma_hierarchy.h"
 
+#include "codec/kernels/chroma_cells.h"
 #include "codec/coded_frame/coded_frame_fields.h"
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/lane_vectors.h"
+#include "codec/kernels/picture_planes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -163,231 +166,81 @@ float MeasureChromaError(const ChromaLeaf& leaf, const metal::texture2d& input, 
 
 namespace {
 
-// Eight cells side by side, one per lane, computed together: every lane does exactly the scalar
-// steps of CS_EncodeChromaBlocksHierarchy in the same order, so its error sum is the same float.
-constexpr uint32_t kChromaLanes = 8;
-constexpr uint32_t kLaneVectors = 2;  // of four floats
-using Float4 = float __attribute__((vector_size(16)));
+// Eight cells side by side, one per lane, computed together (chroma_cells.h): every lane does
+// exactly the scalar steps of CS_EncodeChromaBlocksHierarchy in the same order, so its error sum
+// is the same float.
+constexpr uint32_t kChromaLanes = kChromaCellLanes;
+constexpr uint32_t kLaneVectors = kChromaLanes / 4;  // of four floats
+using CellRowPixels = ChromaCellPixels;
 
-Float4 sqrtLanes(Float4 value)
+// The cells of lanes past the grid repeat the last cell, so that they compute something harmless.
+uint32_t laneCellX(uint32_t firstX, uint32_t lanes, uint32_t k) { return firstX + (k < lanes ? k : lanes - 1); }
+
+void chromaOfPixels(const ClampedPicture& picture, uint32_t side, uint32_t firstX, uint32_t lanes, uint32_t originY,
+                    CellRowPixels& pixels)
 {
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(value);
-#else
-    for (int i = 0; i < 4; ++i)
-        value[i] = std::sqrt(value[i]);
-    return value;
-#endif
-}
-
-Float4 loadLanes(const float* at)
-{
-    Float4 value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-Float4 splat(float value) { return Float4{value, value, value, value}; }
-
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-// U,V pairs of four lanes.
-struct ChromaLanes {
-    Float4 u;
-    Float4 v;
-};
-
-Float4 squaredLengthLanes(Float4 du, Float4 dv) { return du * du + dv * dv; }
-
-Float4 clamp01Lanes(Float4 value)
-{
-    value = value < 0.0f ? Float4{} : value;
-    return value > 1.0f ? Float4{} + 1.0f : value;
-}
-
-// GetFurthestChroma's choice, as the sample itself.
-ChromaLanes furthestLanes(const ChromaLanes (&samples)[16], ChromaLanes from)
-{
-    ChromaLanes furthest = samples[0];
-    Float4 furthestDistance = squaredLengthLanes(samples[0].u - from.u, samples[0].v - from.v);
-    for (uint32_t i = 1; i < 16; ++i) {
-        const Float4 distance = squaredLengthLanes(samples[i].u - from.u, samples[i].v - from.v);
-        const Int4 further = distance > furthestDistance;
-        furthest.u = further ? samples[i].u : furthest.u;
-        furthest.v = further ? samples[i].v : furthest.v;
-        furthestDistance = further ? distance : furthestDistance;
-    }
-    return furthest;
-}
-
-// truncateToUnsigned capped at 255, for values that are not NaN.
-Int4 quantiseLanes(Float4 value)
-{
-    Int4 quantised = __builtin_convertvector(value, Int4);
-    quantised = quantised < 0 ? Int4{} : quantised;
-    return quantised > int32_t(kChromaLevelsMax) ? Int4{} + int32_t(kChromaLevelsMax) : quantised;
-}
-
-Int4 selectIndex(Int4 first, Int4 second, Int4 third)
-{
-    return first ? Int4{} : second ? Int4{} + 1 : third ? Int4{} + 2 : Int4{} + 3;
-}
-
-// EncodeChromaBlock of four lanes' samples (row by row), and the grid that MeasureChromaError
-// extends from each leaf, into lanes firstLane to firstLane + 3 of gu and gv.
-void encodeChromaLeafLanes(const ChromaLanes (&samples)[16], ChromaLeaf* leaves, float (&gu)[5][5][kChromaLanes],
-                           float (&gv)[5][5][kChromaLanes], uint32_t firstLane)
-{
-    const ChromaLanes e1 = furthestLanes(samples, samples[0]);
-    const ChromaLanes e2 = furthestLanes(samples, e1);
-    const Int4 e2Longer = squaredLengthLanes(e2.u, e2.v) > squaredLengthLanes(e1.u, e1.v);
-    const ChromaLanes a{e2Longer ? e1.u : e2.u, e2Longer ? e1.v : e2.v};
-    const ChromaLanes b{e2Longer ? e2.u : e1.u, e2Longer ? e2.v : e1.v};
-
-    const Int4 au = quantiseLanes(a.u * 255.0f);
-    const Int4 av = quantiseLanes(a.v * 255.0f);
-    const Int4 bu = quantiseLanes(b.u * 255.0f + 1.0f);
-    const Int4 bv = quantiseLanes(b.v * 255.0f + 1.0f);
-    const ChromaLanes qa{__builtin_convertvector(au, Float4) * kInv255, __builtin_convertvector(av, Float4) * kInv255};
-    const ChromaLanes qb{__builtin_convertvector(bu, Float4) * kInv255, __builtin_convertvector(bv, Float4) * kInv255};
-    const ChromaLanes palette[4] = {
-        qa,
-        {kPaletteTwoThirds * qa.u + kPaletteOneThird * qb.u, kPaletteTwoThirds * qa.v + kPaletteOneThird * qb.v},
-        {kPaletteOneThird * qa.u + kPaletteTwoThirds * qb.u, kPaletteOneThird * qa.v + kPaletteTwoThirds * qb.v},
-        qb,
-    };
-
-    // EncodeChromaRow: the residual of the chosen entry carries to the next sample of the row.
-    Int4 indexWord{};
-    Int4 indices[4][4];
-    for (uint32_t r = 0; r < 4; ++r) {
-        ChromaLanes carry{};
-        for (uint32_t c = 0; c < 4; ++c) {
-            const ChromaLanes& sample = samples[4 * r + c];
-            const Float4 valueU = clamp01Lanes(sample.u + carry.u);
-            const Float4 valueV = clamp01Lanes(sample.v + carry.v);
-            ChromaLanes residual[4];
-            Float4 distance[4];
-            for (uint32_t k = 0; k < 4; ++k) {
-                residual[k] = {valueU - palette[k].u, valueV - palette[k].v};
-                distance[k] = squaredLengthLanes(residual[k].u, residual[k].v);
-            }
-            const Int4 first = (distance[0] < distance[1]) & (distance[0] < distance[2]) & (distance[0] < distance[3]);
-            const Int4 second = (distance[1] < distance[2]) & (distance[1] < distance[3]);
-            const Int4 third = distance[2] < distance[3];
-            const Int4 index = selectIndex(first, second, third);
-            carry.u = first ? residual[0].u : second ? residual[1].u : third ? residual[2].u : residual[3].u;
-            carry.v = first ? residual[0].v : second ? residual[1].v : third ? residual[2].v : residual[3].v;
-            indices[r][c] = index;
-            indexWord |= index << int32_t(8 * r + 2 * c);
-        }
-    }
-    const Int4 endpointWord = au | av << 8 | bu << 16 | bv << 24;
-    for (uint32_t lane = 0; lane < 4; ++lane)
-        leaves[lane] = {uint32_t(endpointWord[lane]), uint32_t(indexWord[lane])};
-
-    // DecodeChromaBlock and the extension of extendedErrorGrid.
-    ChromaLanes g[5][5];
-    const Float4 spanU = qb.u - qa.u;
-    const Float4 spanV = qb.v - qa.v;
-    for (uint32_t r = 0; r < 4; ++r) {
-        for (uint32_t c = 0; c < 4; ++c) {
-            const Float4 i = __builtin_convertvector(indices[r][c], Float4);
-            g[r][c] = {i * kOneThird * spanU + qa.u, i * kOneThird * spanV + qa.v};
-        }
-        g[r][4] = g[r][3];
-    }
-    for (uint32_t c = 0; c < 4; ++c)
-        g[4][c] = {2.0f * g[3][c].u - g[2][c].u, 2.0f * g[3][c].v - g[2][c].v};
-    g[4][4] = {(g[4][3].u + g[3][3].u) / 2.0f, (g[4][3].v + g[3][3].v) / 2.0f};
-    for (uint32_t r = 0; r < 5; ++r)
-        for (uint32_t c = 0; c < 5; ++c)
-            for (uint32_t lane = 0; lane < 4; ++lane) {
-                gu[r][c][firstLane + lane] = g[r][c].u[lane];
-                gv[r][c][firstLane + lane] = g[r][c].v[lane];
-            }
-}
-
-// U and V of the pixels of one row of cells, [row][column][lane]: lane k holds the cell at
-// firstX + k. The largest cell (step 4) has 16 x 16 pixels.
-struct CellRowPixels {
-    float u[16][16][kChromaLanes];
-    float v[16][16][kChromaLanes];
-};
-
-void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture, const ChromaLevelGrid& grid,
-                         const metal::texture2d& level, uint32_t firstX, uint32_t cellY)
-{
-    const uint32_t side = 4 * step;
-    const uint32_t originY = side * cellY;
-    const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
-
-    static thread_local CellRowPixels pixels;
     for (uint32_t j = 0; j < side; ++j)
         for (uint32_t k = 0; k < kChromaLanes; ++k) {
-            // Lanes past the grid repeat the last cell, so that they compute something harmless.
-            const uint32_t originX = side * (firstX + (k < lanes ? k : lanes - 1));
+            const uint32_t originX = side * laneCellX(firstX, lanes, k);
             for (uint32_t i = 0; i < side; ++i) {
                 const Chroma chroma = chromaOf(picture.pixel(originX + i, originY + j));
                 pixels.u[j][i][k] = chroma.u;
                 pixels.v[j][i][k] = chroma.v;
             }
         }
+}
 
-    // Each lane's leaf from its samples, and its decoded grid.
-    ChromaLeaf leaves[kChromaLanes];
-    float gu[5][5][kChromaLanes];
-    float gv[5][5][kChromaLanes];
-    for (uint32_t h = 0; h < kLaneVectors; ++h) {
-        ChromaLanes samples[16];
-        for (uint32_t r = 0; r < 4; ++r)
-            for (uint32_t c = 0; c < 4; ++c)
-                samples[4 * r + c] = {loadLanes(&pixels.u[r * step][c * step][4 * h]),
-                                      loadLanes(&pixels.v[r * step][c * step][4 * h])};
-        encodeChromaLeafLanes(samples, &leaves[4 * h], gu, gv, 4 * h);
-    }
-
-    // The mean distance, as MeasureChromaError sums it: rows outer, columns inner. Within a band of
-    // rows between two sample rows the horizontal mixes are the same for every row, so they are
-    // made once per band.
-    const float inverseStep = 1.0f / float(step);
-    Float4 sum[kLaneVectors] = {};
-    for (uint32_t y0 = 0; y0 < 4; ++y0) {
-        Float4 topU[16][kLaneVectors], topV[16][kLaneVectors], bottomU[16][kLaneVectors], bottomV[16][kLaneVectors];
-        for (uint32_t i = 0; i < side; ++i) {
-            const uint32_t x0 = i / step;
-            const Float4 fx = splat(float(i % step) * inverseStep);
-            for (uint32_t h = 0; h < kLaneVectors; ++h) {
-                const uint32_t lane = 4 * h;
-                const Float4 u00 = loadLanes(&gu[y0][x0][lane]), u01 = loadLanes(&gu[y0][x0 + 1][lane]);
-                const Float4 v00 = loadLanes(&gv[y0][x0][lane]), v01 = loadLanes(&gv[y0][x0 + 1][lane]);
-                const Float4 u10 = loadLanes(&gu[y0 + 1][x0][lane]), u11 = loadLanes(&gu[y0 + 1][x0 + 1][lane]);
-                const Float4 v10 = loadLanes(&gv[y0 + 1][x0][lane]), v11 = loadLanes(&gv[y0 + 1][x0 + 1][lane]);
-                topU[i][h] = u00 + (u01 - u00) * fx;
-                topV[i][h] = v00 + (v01 - v00) * fx;
-                bottomU[i][h] = u10 + (u11 - u10) * fx;
-                bottomV[i][h] = v10 + (v11 - v10) * fx;
+// The same from the U and V planes, four lanes and four columns at a time. A cell's row lies in one
+// row of a tile, whatever the level.
+void chromaOfPlanes(const PicturePlanes& planes, uint32_t side, uint32_t firstX, uint32_t lanes, uint32_t originY,
+                    CellRowPixels& pixels)
+{
+    // Groups of cells run left to right on one thread: memory has two groups' time to bring the
+    // rows of the group after next.
+    const uint32_t ahead = 2 * kChromaLanes * side;
+    for (uint32_t j = 0; j < side; ++j)
+        for (uint32_t h = 0; h < kLaneVectors; ++h) {
+            const float* u[4];
+            const float* v[4];
+            for (uint32_t k = 0; k < 4; ++k) {
+                const uint32_t x = side * laneCellX(firstX, lanes, 4 * h + k);
+                u[k] = planes.at(Plane::U, x, originY + j);
+                v[k] = planes.at(Plane::V, x, originY + j);
+                __builtin_prefetch(planes.at(Plane::U, x + ahead, originY + j));
+                __builtin_prefetch(planes.at(Plane::V, x + ahead, originY + j));
+            }
+            for (uint32_t i = 0; i < side; i += 4) {
+                Float4 us[4] = {loadLanes(u[0] + i), loadLanes(u[1] + i), loadLanes(u[2] + i), loadLanes(u[3] + i)};
+                Float4 vs[4] = {loadLanes(v[0] + i), loadLanes(v[1] + i), loadLanes(v[2] + i), loadLanes(v[3] + i)};
+                transposeLanes(us);
+                transposeLanes(vs);
+                for (uint32_t t = 0; t < 4; ++t) {
+                    storeLanes(&pixels.u[j][i + t][4 * h], us[t]);
+                    storeLanes(&pixels.v[j][i + t][4 * h], vs[t]);
+                }
             }
         }
-        for (uint32_t j = y0 * step; j < (y0 + 1) * step; ++j) {
-            const Float4 fy = splat(float(j % step) * inverseStep);
-            for (uint32_t i = 0; i < side; ++i)
-                for (uint32_t h = 0; h < kLaneVectors; ++h) {
-                    const Float4 interpolatedU = topU[i][h] + (bottomU[i][h] - topU[i][h]) * fy;
-                    const Float4 interpolatedV = topV[i][h] + (bottomV[i][h] - topV[i][h]) * fy;
-                    const Float4 du = loadLanes(&pixels.u[j][i][4 * h]) - interpolatedU;
-                    const Float4 dv = loadLanes(&pixels.v[j][i][4 * h]) - interpolatedV;
-                    sum[h] += sqrtLanes(du * du + dv * dv);
-                }
-        }
-    }
+}
 
-    const float cellPixels = float(16 * step * step);
+void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture,
+                         const PicturePlanes& planes, const ChromaLevelGrid& grid, const metal::texture2d& level,
+                         uint32_t firstX, uint32_t cellY)
+{
+    const uint32_t side = 4 * step;
+    const uint32_t originY = side * cellY;
+    const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
+
+    static thread_local CellRowPixels pixels;
+    if (planes.valid())
+        chromaOfPlanes(planes, side, firstX, lanes, originY, pixels);
+    else
+        chromaOfPixels(picture, side, firstX, lanes, originY, pixels);
+
+    ChromaCellCodes codes;
+    encodeChromaCells(pixels, step, codes);
     for (uint32_t k = 0; k < lanes; ++k) {
-        const float error = sum[k / 4][k % 4] / cellPixels;
-        const uint32_t good = error < cb.ErrorThreshold ? 1 : 0;
-        level.write(metal::uint4{leaves[k].endpointWord, leaves[k].indexWord, 0, good},
-                    metal::uint2{firstX + k, cellY});
+        const uint32_t good = codes.error[k] < cb.ErrorThreshold ? 1 : 0;
+        level.write(metal::uint4{codes.endpointWord[k], codes.indexWord[k], 0, good}, metal::uint2{firstX + k, cellY});
     }
 }
 
@@ -427,12 +280,13 @@ void CS_EncodeChromaBlocksHierarchy(const metal::KernelArguments& arguments, con
         stepSize <= 4 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
         const ChromaLevelGrid grid = chromaLevelGrid(cb.TextureSizeX, cb.TextureSizeY, stepSize);
         const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
+        const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
         const uint32_t firstX = group.positionInGrid.x * kChromaLanes;
         for (uint32_t y = 0; y < group.threadsPerThreadgroup.y; ++y) {
             const uint32_t cellY = group.positionInGrid.y * group.threadsPerThreadgroup.y + y;
             if (cellY >= grid.cellsY || firstX >= grid.cellsX)
                 break;
-            encodeChromaCellRow(cb, stepSize, picture, grid, level, firstX, cellY);
+            encodeChromaCellRow(cb, stepSize, picture, planes, grid, level, firstX, cellY);
         }
         return;
     }

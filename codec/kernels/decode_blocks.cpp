@@ -5,6 +5,7 @@
 #include "codec/kernels/decode_frame_words.h"
 #include "codec/kernels/decode_pixels.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/lane_vectors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,58 +91,157 @@ void decodeQuad(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& b
         }
 }
 
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
+// Y, U, V and A of the pixels of one chroma block, [row][column].
+struct BlockPlanes {
+    float y[kChromaBlockSide][kChromaBlockSide];
+    float u[kChromaBlockSide][kChromaBlockSide];
+    float v[kChromaBlockSide][kChromaBlockSide];
+    float a[kChromaBlockSide][kChromaBlockSide];
+};
 
-Float4 loadFloat4(const float* at)
+// U and V of the pixels of a leaf of side 4 << level whose first pixel lies at (x0, y0) of the
+// block (ReadInterpolateChroma2 for each invocation in it). Each pixel mixes two columns of the
+// leaf's grid in two rows, and then the two rows: the column mixes of a pixel column are the same
+// in every pixel row, so they are made once per leaf.
+void interpolateLeaf(const Chroma (&grid)[5][5], uint32_t level, uint32_t x0, uint32_t y0, BlockPlanes& planes)
 {
-    Float4 value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
+    const uint32_t side = 4u << level;
+    const float step = level == 0 ? 1.0f : level == 1 ? 0.5f : 0.25f;
+    const uint32_t fraction = (1u << level) - 1;
+    // The sample and the weight of each pixel column (and row): an invocation's second pixel takes
+    // the next weight, which in a 4x4 leaf reaches the next sample with weight 1.
+    uint32_t sample[16];
+    float weight[16];
+    for (uint32_t i = 0; i < side; ++i) {
+        const uint32_t first = i & ~1u;  // the invocation's first pixel
+        sample[i] = first >> level;
+        weight[i] = float((first & fraction) + (i & 1)) * step;
+    }
+    float mixU[5][16], mixV[5][16];
+    for (uint32_t row = 0; row < 5; ++row)
+        for (uint32_t i = 0; i < side; ++i) {
+            const Chroma& c0 = grid[row][sample[i]];
+            const Chroma& c1 = grid[row][sample[i] + 1];
+            mixU[row][i] = c0.u + (c1.u - c0.u) * weight[i];
+            mixV[row][i] = c0.v + (c1.v - c0.v) * weight[i];
+        }
+    for (uint32_t j = 0; j < side; ++j) {
+        const uint32_t top = sample[j];
+        const Float4 wy = splat(weight[j]);
+        for (uint32_t i = 0; i < side; i += 4) {
+            const Float4 u0 = loadLanes(&mixU[top][i]), u1 = loadLanes(&mixU[top + 1][i]);
+            const Float4 v0 = loadLanes(&mixV[top][i]), v1 = loadLanes(&mixV[top + 1][i]);
+            storeLanes(&planes.u[y0 + j][x0 + i], u0 + (u1 - u0) * wy);
+            storeLanes(&planes.v[y0 + j][x0 + i], v0 + (v1 - v0) * wy);
+        }
+    }
 }
 
-// storedChannel's step index of four channel values at once.
-Int4 storedStepIndices(Float4 c)
+void decodeLeaf(DeviceWords frame, uint64_t word, uint32_t level, uint32_t x0, uint32_t y0, BlockPlanes& planes)
+{
+    Chroma samples[4][4];
+    DecodeChromaBlock(frame.load(word), frame.load(word + 1), samples);
+    Chroma grid[5][5];
+    extendChromaGrid(samples, grid);
+    interpolateLeaf(grid, level, x0, y0, planes);
+}
+
+// Every leaf of the block's record, walked as locateChromaLeaf walks it.
+void decodeChromaLeaves(const DecodeCB& cb, DeviceWords frame, uint64_t block, BlockPlanes& planes)
+{
+    const uint64_t record = uint64_t(cb.ChromaDataOffset) + frame.load(uint64_t(cb.ChromaOffsetDataOffset) + block);
+    const uint32_t tree = frame.load(record);
+    if (tree == 0) {
+        decodeLeaf(frame, record + 1, 2, 0, 0, planes);
+        return;
+    }
+    for (uint32_t q = 0; q < kChromaQuadrants; ++q) {
+        const uint64_t start = record + chromaQuadrantDataWord(tree, q);
+        const uint32_t qx = 8 * (q % 2), qy = 8 * (q / 2);
+        if (chromaQuadrantIsLeaf(tree, q)) {
+            decodeLeaf(frame, start, 1, qx, qy, planes);
+            continue;
+        }
+        for (uint32_t s = 0; s < 4; ++s)
+            decodeLeaf(frame, start + kChromaLeafWords * s, 0, qx + 4 * (s % 2), qy + 4 * (s / 2), planes);
+    }
+}
+
+// Alpha of the block's sixteen sub-blocks (decodeAlpha for each invocation).
+void decodeAlphaSubBlocks(const DecodeCB& cb, DeviceWords frame, uint64_t block, BlockPlanes& planes)
+{
+    const uint64_t controlPair = uint64_t(cb.AlphaControlWordOffset) + 2 * block;
+    const uint32_t modes = frame.load(controlPair);
+    const uint64_t payloads = uint64_t(cb.ChromaDataOffset) + frame.load(kHeaderChromaDataWords) +
+                              frame.load(controlPair + 1);
+    for (uint32_t subBlock = 0; subBlock < kAlphaSubBlocks; ++subBlock) {
+        const uint32_t x0 = 4 * (subBlock % 4), y0 = 4 * (subBlock / 4);
+        const uint32_t mode = alphaSubBlockMode(modes, subBlock);
+        if (mode != kAlphaCoded) {
+            const Float4 value = splat(mode == kAlphaTransparent ? 0.0f : 1.0f);
+            for (uint32_t row = 0; row < 4; ++row)
+                storeLanes(&planes.a[y0 + row][x0], value);
+            continue;
+        }
+        const uint64_t word = payloads + alphaPayloadWordOfSubBlock(modes, subBlock);
+        const uint64_t payload = joinWords(frame.load(word), frame.load(word + 1));
+        const float mn = float(alphaPayloadMin(payload)) / 255.0f;
+        const float mx = float(alphaPayloadMax(payload)) / 255.0f;
+        const Float4 span = splat((mx - mn) * kInv7);
+        for (uint32_t row = 0; row < 4; ++row) {
+            Int4 indices;
+            for (uint32_t column = 0; column < 4; ++column)
+                indices[column] = int32_t(alphaPayloadIndex(payload, 4 * row + column));
+            storeLanes(&planes.a[y0 + row][x0], splat(mn) + __builtin_convertvector(indices, Float4) * span);
+        }
+    }
+}
+
+// What storedChannel stores, four channel values at once: 257 times the 8-bit step, 0 below the
+// first step and 65535 above the last.
+Int4 storedValues(Float4 c)
 {
     Float4 x = c * 255.0f + 0.5f;
     x = x >= -1.0f ? x : Float4{} - 1.0f;
     x = x > 256.0f ? Float4{} + 256.0f : x;
     Int4 step = __builtin_convertvector(x, Int4);
     step += __builtin_convertvector(step, Float4) > x;  // -1 where truncation went up
-    return step + 1;
+    step = step < 0 ? Int4{} : step;
+    step = step > 255 ? Int4{} + 255 : step;
+    return step * 257;
 }
 
-// The block's pixels inside the picture, converted to R, G, B (YUVToRGB) and stored
-// (storedChannel), four pixels of a row at a time.
-void storeBlockPixels(const float (&planes)[4][kChromaBlockSide][kChromaBlockSide], const metal::texture2d& output,
-                      uint64_t blockX0, uint64_t blockY0, bool swapRedBlue)
+// The block's pixels inside the picture, converted to R, G, B (YUVToRGB) and stored, four pixels
+// of a row at a time.
+void storeBlockPixels(const BlockPlanes& planes, const metal::texture2d& output, uint64_t blockX0, uint64_t blockY0,
+                      bool swapRedBlue)
 {
     const uint64_t columns = std::min<uint64_t>(kChromaBlockSide, output.get_width() - blockX0);
     const uint64_t rows = std::min<uint64_t>(kChromaBlockSide, output.get_height() - blockY0);
-    const uint16_t* steps = detail::kStoredSteps.value;
     for (uint32_t py = 0; py < rows; ++py) {
-        uint16_t* texels = reinterpret_cast<uint16_t*>(output.row(uint32_t(blockY0 + py))) + 4 * blockX0;
+        uint8_t* texels = output.row(uint32_t(blockY0 + py)) + 8 * blockX0;
         for (uint32_t px = 0; px < columns; px += 4) {
-            const Float4 y = loadFloat4(&planes[0][py][px]);
-            const Float4 cu = loadFloat4(&planes[1][py][px]) * 0.872f - 0.436f;
-            const Float4 cv = loadFloat4(&planes[2][py][px]) * 1.23f - 0.615f;
+            const Float4 y = loadLanes(&planes.y[py][px]);
+            const Float4 cu = loadLanes(&planes.u[py][px]) * 0.872f - 0.436f;
+            const Float4 cv = loadLanes(&planes.v[py][px]) * 1.23f - 0.615f;
             const Float4 red = y + 1.14f * cv;
             const Float4 green = y - 0.395f * cu - 0.581f * cv;
             const Float4 blue = y + 2.033f * cu;
-            const Int4 channels[4] = {storedStepIndices(swapRedBlue ? blue : red), storedStepIndices(green),
-                                      storedStepIndices(swapRedBlue ? red : blue),
-                                      storedStepIndices(loadFloat4(&planes[3][py][px]))};
+            // Two 16-bit channels to a word: R and G, then B and A, of each pixel.
+            const Int4 redGreen = storedValues(swapRedBlue ? blue : red) | storedValues(green) << 16;
+            const Int4 blueAlpha =
+                storedValues(swapRedBlue ? red : blue) | storedValues(loadLanes(&planes.a[py][px])) << 16;
+            const Int4 pixels[2] = {__builtin_shufflevector(redGreen, blueAlpha, 0, 4, 1, 5),
+                                    __builtin_shufflevector(redGreen, blueAlpha, 2, 6, 3, 7)};
             const uint32_t count = columns - px < 4 ? uint32_t(columns - px) : 4u;
-            for (uint32_t i = 0; i < count; ++i)
-                for (uint32_t channel = 0; channel < 4; ++channel)
-                    texels[4 * (px + i) + channel] = steps[channels[channel][i]];
+            std::memcpy(texels + 8 * px, pixels, 8 * count);
         }
     }
 }
 
-// A whole chroma block per group: each of its luma blocks and chroma leaves is decoded once and
-// shared by the invocations that read it, and the stored values come from storedChannel. Every
-// pixel goes through the same arithmetic as in decodeQuad, so the stored picture is the same.
+// A whole chroma block per group: each of its luma blocks and chroma leaves is decoded once, and
+// its pixels are converted and stored four at a time. Every pixel goes through the same arithmetic
+// as in decodeQuad, so the stored picture is the same.
 void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::texture2d& bitfields,
                             const metal::texture2d& output, uint32_t cx, uint32_t cy, bool withAlpha)
 {
@@ -153,8 +253,10 @@ void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::
         return;
     const uint64_t block = uint64_t(cy) * cb.NumChromaBlocksX + cx;
 
+    BlockPlanes planes;
+    if (blockX0 + kChromaBlockSide > width || blockY0 + kChromaBlockSide > height)
+        std::memset(&planes, 0, sizeof planes);  // the conversion reads whole rows of four
     // The luma blocks with a pixel in the picture.
-    float luma[4][4][4][4];  // [block row][block column][pixel row][pixel column]
     for (uint32_t by = 0; by < 4; ++by)
         for (uint32_t bx = 0; bx < 4; ++bx) {
             if (blockX0 + 4 * bx >= width || blockY0 + 4 * by >= height)
@@ -164,57 +266,18 @@ void decodeChromaBlockGroup(const DecodeCB& cb, DeviceWords frame, const metal::
             const uint32_t controlWord =
                 frame.load(uint64_t(cb.LumaControlDataOffset) + uint64_t(cb.NumBlocksX) * lumaY + lumaX);
             const metal::uint4 bitfield = bitfields.read_uint(metal::uint2{lumaX, lumaY});
-            DecodeLumaBlock(controlWord, bitfield.x, bitfield.y, luma[by][bx]);
+            float luma[4][4];
+            DecodeLumaBlock(controlWord, bitfield.x, bitfield.y, luma);
+            for (uint32_t row = 0; row < 4; ++row)
+                std::memcpy(&planes.y[4 * by + row][4 * bx], luma[row], sizeof luma[row]);
         }
-
-    // Chroma leaves, decoded when first needed: at most sixteen per block.
-    struct DecodedLeaf {
-        uint64_t word;
-        Chroma grid[5][5];
-    };
-    DecodedLeaf leaves[16];
-    uint32_t leafCount = 0;
-    const auto leafGrid = [&](uint64_t word) -> const Chroma(&)[5][5] {
-        for (uint32_t i = 0; i < leafCount; ++i)
-            if (leaves[i].word == word)
-                return leaves[i].grid;
-        DecodedLeaf& leaf = leaves[leafCount < 16 ? leafCount++ : 15];
-        leaf.word = word;
-        Chroma samples[4][4];
-        DecodeChromaBlock(frame.load(word), frame.load(word + 1), samples);
-        extendChromaGrid(samples, leaf.grid);
-        return leaf.grid;
-    };
-
-    // Y, U, V and A of every pixel of the block, as the invocations compute them.
-    float planes[4][kChromaBlockSide][kChromaBlockSide];
-    if (blockX0 + kChromaBlockSide > width || blockY0 + kChromaBlockSide > height)
-        std::memset(planes, 0, sizeof planes);  // the conversion reads whole rows of four
-    for (uint32_t ty = 0; ty < kThreadsPerChromaBlockSide; ++ty) {
-        if (blockY0 + 2 * ty >= height)
-            break;
-        for (uint32_t tx = 0; tx < kThreadsPerChromaBlockSide; ++tx) {
-            if (blockX0 + 2 * tx >= width)
-                break;
-            const ChromaLeafPosition leaf = locateChromaLeaf(cb, frame, block, tx, ty);
-            Chroma chroma[2][2];
-            ReadInterpolateChroma2(leafGrid(leaf.leafWord), leaf.px, leaf.py, leaf.level, chroma);
-            const float(&lumaBlock)[4][4] = luma[ty / 2][tx / 2];
-            const uint32_t ox = 2 * (tx % 2);
-            const uint32_t oy = 2 * (ty % 2);
-            float alpha[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};
-            if (withAlpha)
-                decodeAlpha(cb, frame, block, tx, ty, ox, oy, alpha);
-            for (uint32_t dy = 0; dy < 2; ++dy)
-                for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const uint32_t px = 2 * tx + dx;
-                    const uint32_t py = 2 * ty + dy;
-                    planes[0][py][px] = lumaBlock[oy + dy][ox + dx];
-                    planes[1][py][px] = chroma[dy][dx].u;
-                    planes[2][py][px] = chroma[dy][dx].v;
-                    planes[3][py][px] = alpha[dy][dx];
-                }
-        }
+    decodeChromaLeaves(cb, frame, block, planes);
+    if (withAlpha) {
+        decodeAlphaSubBlocks(cb, frame, block, planes);
+    } else {
+        for (auto& row : planes.a)
+            for (float& value : row)
+                value = 1.0f;
     }
     storeBlockPixels(planes, output, blockX0, blockY0, cb.OutputArrangement != 0);
 }

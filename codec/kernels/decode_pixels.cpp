@@ -1,6 +1,7 @@
 #include "codec/kernels/decode_pixels.h"
 
 #include "codec/coded_frame/coded_frame_fields.h"
+#include "codec/kernels/lane_vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +50,12 @@ void DecodeLumaBlock(uint32_t controlWord, uint32_t low, uint32_t high, float (&
         const uint32_t bits = lumaRowBitsPerPixel(controlWord, row);
         const uint32_t window = row == 1 ? low >> shift : rowWindow(low, high, shift);
         const uint32_t mask = (1u << bits) - 1;
-        const float levels = float(mask);
-        for (uint32_t column = 0; column < 4; ++column) {
-            const float i = float((window >> (column * bits)) & mask);
-            luma[row][column] = mn + i * (mx - mn) / levels;
-        }
+        // mn + i x (mx - mn) / levels for the row's four columns side by side.
+        const Int4 indices{int32_t(window & mask), int32_t((window >> bits) & mask),
+                           int32_t((window >> (2 * bits)) & mask), int32_t((window >> (3 * bits)) & mask)};
+        const Float4 values =
+            splat(mn) + __builtin_convertvector(indices, Float4) * splat(mx - mn) / splat(float(mask));
+        storeLanes(luma[row], values);
         shift += 4 * bits;
     }
 }

@@ -38,12 +38,18 @@ namespace bindings {
 
 constexpr unsigned kEncodeCB = 0;  // buffer index of the record in every kernel
 
+// U and V planes (picture_planes.h): when a buffer that holds them is bound at this index, the luma
+// pass fills them, its groups together covering the planes, and the chroma hierarchy passes read
+// them; otherwise the chroma passes convert the input texture's pixels themselves.
+constexpr unsigned kPicturePlanesBuffer = 12;
+
 // Luma block per invocation; grid ceil(NumBlocksX/8) x ceil(NumBlocksY/8) groups of 8 x 8.
 namespace encodeLumaBlocks {
 using bindings::kEncodeCB;
 constexpr unsigned kInputTexture = 0;        // RGBA8Unorm or RGBA16Unorm, W x H
 constexpr unsigned kControlWordTexture = 3;  // R32Uint, NumBlocksX x NumBlocksY
 constexpr unsigned kBitfieldTexture = 4;     // RG32Uint, NumBlocksX x NumBlocksY
+using bindings::kPicturePlanesBuffer;
 } // namespace encodeLumaBlocks
 
 // Cell of one level per invocation, dispatched for levels 0, 1, 2 with stepSize 1, 2, 4;
@@ -53,6 +59,7 @@ using bindings::kEncodeCB;
 constexpr unsigned kStepSize = 11;          // buffer: uint32 set with setBytes
 constexpr unsigned kInputTexture = 0;
 constexpr unsigned kChromaLevelTexture = 5;  // RGBA32Uint, the level's cells
+using bindings::kPicturePlanesBuffer;
 } // namespace encodeChromaBlocksHierarchy
 
 // Chroma block per invocation; grid NumChromaBlocksX x NumChromaBlocksY groups of 1 x 1.

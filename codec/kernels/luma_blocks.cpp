@@ -4,6 +4,8 @@
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/luma_lanes.h"
+#include "codec/kernels/picture_planes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,104 +119,85 @@ LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
 
 namespace {
 
-// Four blocks side by side, one per lane, coded together: every lane does exactly the steps of
-// EncodeLumaBlock, with the row's choice of bits made by masks instead of branches.
-constexpr uint32_t kLumaLanes = 4;
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
+// Eight blocks side by side, one per lane, coded together (luma_lanes.h).
+constexpr uint32_t kLumaLanes = kLumaBlockLanes;
 
-Float4 absLanes(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7FFFFFFF); }
-
-// luma[row][column] of the four blocks; codes[lane].
-void encodeLumaBlockLanes(const Float4 (&luma)[4][4], float errorThreshold, LumaBlockCode (&codes)[kLumaLanes])
+// The blocks firstX to firstX + count - 1 (count at least 1) of block row y, whose luma rows start
+// at rows[r] with the block firstX; those inside the grid are written. Lanes past count repeat the
+// last block.
+void encodeLumaBlockRun(const EncodeCB& cb, const float* const (&rows)[4], const metal::texture2d& controlWords,
+                        const metal::texture2d& bitfields, uint32_t firstX, uint32_t y, uint32_t count)
 {
-    Float4 smallest = luma[0][0];
-    Float4 largest = luma[0][0];
-    for (const auto& row : luma)
-        for (const Float4 value : row) {
-            smallest = value < smallest ? value : smallest;
-            largest = value > largest ? value : largest;
-        }
-    // Luma is never negative, so the conversion truncates as truncateToUnsigned does.
-    const Int4 qmin = __builtin_convertvector(smallest * 4095.0f + 0.5f, Int4);
-    const Int4 qmax = __builtin_convertvector(largest * 4095.0f + 0.5f, Int4);
-    const Float4 lo = __builtin_convertvector(qmin, Float4) * kInv4095;
-    const Float4 hi = __builtin_convertvector(qmax, Float4) * kInv4095;
-    const Float4 range = hi - lo;
-    const Int4 empty = hi == lo;
-
-    constexpr float kLevels[kMaxBitsPerPixel] = {1.0f, 3.0f, 7.0f, 15.0f};
-    constexpr float kSteps[kMaxBitsPerPixel] = {1.0f / 1.0f, 1.0f / 3.0f, 1.0f / 7.0f, 1.0f / 15.0f};
-    Int4 bitsPerPixel[kLumaBlockRows];
-    Int4 packed[kLumaBlockRows];
-    for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
-        Float4 t[4];
-        for (uint32_t c = 0; c < 4; ++c) {
-            // Lanes of an empty range divide by 0 here and take 0 instead.
-            Float4 position = (luma[r][c] - lo) / range;
-            position = position < 0.0f ? Float4{} : position;
-            position = position > 1.0f ? Float4{} + 1.0f : position;
-            t[c] = empty ? Float4{} : position;
-        }
-        Int4 chosenBits = Int4{} + int32_t(kMaxBitsPerPixel);
-        Int4 chosen{};
-        Int4 decided{};
-        for (uint32_t b = 1; b <= kMaxBitsPerPixel; ++b) {
-            Int4 indices[4];
+    LumaLaneBlocks blocks;
+    for (uint32_t r = 0; r < 4; ++r)
+        for (uint32_t lane = 0; lane < kLumaLanes; ++lane) {
+            const float* block = rows[r] + 4 * std::min(lane, count - 1);
             for (uint32_t c = 0; c < 4; ++c)
-                indices[c] = __builtin_convertvector(t[c] * kLevels[b - 1] + 0.5f, Int4);
-            const Int4 rowBits = indices[0] | indices[1] << int32_t(b) | indices[2] << int32_t(2 * b) |
-                                 indices[3] << int32_t(3 * b);
-            if (b == kMaxBitsPerPixel) {
-                chosen = decided ? chosen : rowBits;
-                break;
-            }
-            Float4 error{};
-            for (uint32_t c = 0; c < 4; ++c) {
-                const Float4 decoded = __builtin_convertvector(indices[c], Float4) * range * kSteps[b - 1] + lo;
-                const Float4 term = absLanes(decoded - luma[r][c]);
-                error = c == 0 ? term : error + term;
-            }
-            const Int4 takes = (error < errorThreshold) & ~decided;
-            chosenBits = takes ? Int4{} + int32_t(b) : chosenBits;
-            chosen = takes ? rowBits : chosen;
-            decided |= takes;
+                blocks.luma[r][c][lane] = block[c];
         }
-        bitsPerPixel[r] = chosenBits;
-        packed[r] = chosen;
-    }
-
-    for (uint32_t lane = 0; lane < kLumaLanes; ++lane) {
+    LumaLaneCodes codes;
+    encodeLumaLanes(blocks, cb.ErrorThreshold, codes);
+    for (uint32_t lane = 0; lane < std::min(count, kLumaLanes); ++lane) {
         uint32_t bits[kLumaBlockRows];
-        for (uint32_t r = 0; r < kLumaBlockRows; ++r)
-            bits[r] = uint32_t(bitsPerPixel[r][lane]);
-        LumaBlockCode& code = codes[lane];
-        code.controlWord = makeLumaControlWord(uint32_t(qmin[lane]), uint32_t(qmax[lane]), bits);
-        code.bitfield = 0;
+        uint64_t bitfield = 0;
         uint32_t shift = 0;
         for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
-            code.bitfield |= uint64_t(uint32_t(packed[r][lane])) << shift;
+            bits[r] = codes.bitsPerPixel[r][lane];
+            bitfield |= uint64_t(codes.packed[r][lane]) << shift;
             shift += 4 * bits[r];
         }
+        const metal::uint2 block{firstX + lane, y};
+        controlWords.write(metal::uint4{makeLumaControlWord(codes.qmin[lane], codes.qmax[lane], bits), 0, 0, 0}, block);
+        bitfields.write(metal::uint4{lowWord(bitfield), highWord(bitfield), 0, 0}, block);
     }
 }
 
-// The blocks firstX to firstX + count - 1 (count at most four) of block row y; those inside the
-// grid are written.
-void encodeLumaBlockRun(const EncodeCB& cb, const ClampedPicture& picture, const metal::texture2d& controlWords,
-                        const metal::texture2d& bitfields, uint32_t firstX, uint32_t y, uint32_t count)
+// Widest group that encodeLumaGroup takes, in blocks.
+constexpr uint32_t kMaxGroupBlocksX = 64;
+
+// A group's blocks, four at a time, from the Y of its pixels, converted one band of four pixel
+// rows at a time. With planes, the group also leaves the U and V of its pixels there; the groups
+// that hold the grid's last block column or row take the planes' positions past them as well, so
+// that together the groups fill the planes.
+void encodeLumaGroup(const EncodeCB& cb, const PictureConverter& converter, const PicturePlanes& planes,
+                     const metal::texture2d& controlWords, const metal::texture2d& bitfields,
+                     const metal::Threadgroup& group)
 {
-    Float4 luma[4][4];
-    for (uint32_t lane = 0; lane < kLumaLanes; ++lane)
+    const metal::uint3 threads = group.threadsPerThreadgroup;
+    const uint32_t firstBlockX = group.positionInGrid.x * threads.x;
+    const uint32_t firstBlockY = group.positionInGrid.y * threads.y;
+    if (firstBlockX >= cb.NumBlocksX || firstBlockY >= cb.NumBlocksY)
+        return;
+    const uint32_t endBlockX = std::min(firstBlockX + threads.x, cb.NumBlocksX);
+    const uint32_t endBlockY = std::min(firstBlockY + threads.y, cb.NumBlocksY);
+    // Columns and rows to convert: the blocks', rounded up to whole tile rows; with planes, up to
+    // the planes' edge after the grid's last block.
+    uint32_t endX = (4 * endBlockX + kPlaneTileSide - 1) / kPlaneTileSide * kPlaneTileSide;
+    uint32_t endY = 4 * endBlockY;
+    if (planes.valid() && endBlockX == cb.NumBlocksX)
+        endX = planes.width();
+    if (planes.valid() && endBlockY == cb.NumBlocksY)
+        endY = planes.height();
+    const uint32_t firstX = 4 * firstBlockX;
+
+    float luma[4][4 * kMaxGroupBlocksX + kPlaneTileSide];
+    float scratchU[kPlaneTileSide], scratchV[kPlaneTileSide];
+    for (uint32_t bandY = 4 * firstBlockY; bandY < endY; bandY += 4) {
         for (uint32_t r = 0; r < 4; ++r)
-            for (uint32_t c = 0; c < 4; ++c)
-                luma[r][c][lane] = RGBToYUV(picture.pixel(4 * (firstX + lane) + c, 4 * y + r)).y;
-    LumaBlockCode codes[kLumaLanes];
-    encodeLumaBlockLanes(luma, cb.ErrorThreshold, codes);
-    for (uint32_t lane = 0; lane < count && firstX + lane < cb.NumBlocksX; ++lane) {
-        const metal::uint2 block{firstX + lane, y};
-        controlWords.write(metal::uint4{codes[lane].controlWord, 0, 0, 0}, block);
-        bitfields.write(metal::uint4{lowWord(codes[lane].bitfield), highWord(codes[lane].bitfield), 0, 0}, block);
+            for (uint32_t x = firstX; x < endX; x += kPlaneTileSide) {
+                const uint32_t y = bandY + r;
+                float* const u = planes.valid() ? planes.at(Plane::U, x, y) : scratchU;
+                float* const v = planes.valid() ? planes.at(Plane::V, x, y) : scratchV;
+                converter.convert16(x, y, &luma[r][x - firstX], u, v);
+            }
+        const uint32_t blockY = bandY / 4;
+        if (blockY >= endBlockY)
+            continue;
+        for (uint32_t blockX = firstBlockX; blockX < endBlockX; blockX += kLumaLanes) {
+            const size_t column = 4 * size_t(blockX - firstBlockX);
+            const float* const rows[4] = {&luma[0][column], &luma[1][column], &luma[2][column], &luma[3][column]};
+            encodeLumaBlockRun(cb, rows, controlWords, bitfields, blockX, blockY, endBlockX - blockX);
+        }
     }
 }
 
@@ -244,21 +227,13 @@ void CS_EncodeLumaBlocks(const metal::KernelArguments& arguments, const metal::T
     const metal::texture2d& input = arguments.texture(kInputTexture);
     const metal::texture2d& controlWords = arguments.texture(kControlWordTexture);
     const metal::texture2d& bitfields = arguments.texture(kBitfieldTexture);
-    if (group.threadsPerThreadgroup.z == 1 && cb.TextureSizeX != 0 && cb.TextureSizeY != 0) {
-        const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
-        const metal::uint3 threads = group.threadsPerThreadgroup;
-        for (uint32_t y = 0; y < threads.y; ++y) {
-            const uint32_t blockY = group.positionInGrid.y * threads.y + y;
-            if (blockY >= cb.NumBlocksY)
-                break;
-            for (uint32_t x = 0; x < threads.x; x += kLumaLanes) {
-                const uint32_t blockX = group.positionInGrid.x * threads.x + x;
-                if (blockX >= cb.NumBlocksX)
-                    break;
-                encodeLumaBlockRun(cb, picture, controlWords, bitfields, blockX, blockY,
-                                   std::min(kLumaLanes, threads.x - x));
-            }
-        }
+    // Groups are converted in whole tiles: their width must be a multiple of four blocks.
+    const metal::uint3 threads = group.threadsPerThreadgroup;
+    if (threads.z == 1 && threads.x % 4 == 0 && threads.x <= kMaxGroupBlocksX && cb.TextureSizeX != 0 &&
+        cb.TextureSizeY != 0) {
+        const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
+        encodeLumaGroup(cb, PictureConverter(input, cb.TextureSizeX, cb.TextureSizeY), planes, controlWords,
+                        bitfields, group);
         return;
     }
     metal::forEachThread(group, [&](metal::uint2 position) {

@@ -7,6 +7,8 @@
 #include "codec/processor/process_pipelines.h"
 #include "codec/processor/tessaro_processor_interface.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace tessaro {
@@ -33,11 +35,13 @@ constexpr float kChromaThresholdScale = 0.015625f;
 
 constexpr const char* kAlphaDataCountClearLabel = "Encode Alpha Blocks: Clear";
 
-void clearBuffer(MTL::CommandBuffer* commandBuffer, const MTL::Buffer* buffer, const char* label)
+// Zeroes the first `length` bytes of the buffer, all of it by default.
+void clearBuffer(MTL::CommandBuffer* commandBuffer, const MTL::Buffer* buffer, const char* label,
+                 std::optional<NS::UInteger> length = std::nullopt)
 {
     const NS::SharedPtr<MTL::BlitCommandEncoder> blit = commandBuffer->blitCommandEncoder();
     blit->setLabel(label);
-    blit->fillBuffer(buffer, NS::Range::Make(0, buffer->length()), 0);
+    blit->fillBuffer(buffer, NS::Range::Make(0, length.value_or(buffer->length())), 0);
     blit->endEncoding();
 }
 
@@ -79,7 +83,10 @@ void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::Command
     EncodeCB cb = makeEncodeCB(*layout);
     cb.ErrorThreshold = quality.luma * kLumaThresholdScale;
 
-    clearBuffer(commandBuffer, _outputByteStreamBuffer.get(), "Output bytestream buffer: Clear");
+    // The whole buffer is zero once the bytes that the last frame may have written are.
+    clearBuffer(commandBuffer, _outputByteStreamBuffer.get(), "Output bytestream buffer: Clear",
+                std::min(outputStreamDirtyBytes_, _outputByteStreamBuffer->length()));
+    outputStreamDirtyBytes_ = _outputByteStreamBuffer->length();  // until this frame is known to be whole
     encodeLumaChromaBlocksWithCB(&cb, inputTexture, commandBuffer, quality.chroma);
     cb.NumChromaBlocksX = cw16;
     cb.NumChromaBlocksY = ch16;
@@ -107,6 +114,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
         encoder->setTexture(inputTexture, kInputTexture);
         encoder->setTexture(_controlWordTexture.get(), kControlWordTexture);
         encoder->setTexture(_bitfieldTexture.get(), kBitfieldTexture);
+        encoder->setBuffer(_uvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
         dispatchGrid(*encoder, dispatch::groupsOf8x8(cb->NumBlocksX, cb->NumBlocksY));
         encoder->endEncoding();
     }
@@ -115,6 +123,7 @@ void TessaroProcessorInterface::encodeLumaChromaBlocksWithCB(EncodeCB* cb, const
     const auto encoder = beginComputePass(commandBuffer, "Encode Chroma Blocks Hierarchy",
                                           g_encodeChromaBlocksHierarchyPipelineState, *cb);
     encoder->setTexture(inputTexture, kInputTexture);
+    encoder->setBuffer(_uvPlanesBuffer.get(), 0, kPicturePlanesBuffer);
     for (uint32_t level = 0; level < kChromaLevels; ++level) {
         const uint32_t stepSize = chromaLevelStep(level);
         const ChromaLevelGrid grid = chromaLevelGrid(cb->TextureSizeX, cb->TextureSizeY, stepSize);

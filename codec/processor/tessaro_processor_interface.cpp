@@ -1,6 +1,7 @@
 #include "codec/processor/tessaro_processor_interface.h"
 
 #include "codec/coded_frame/coded_frame_layout.h"
+#include "codec/kernels/picture_planes.h"
 #include "codec/processor/process_pipelines.h"
 #include "codec_registration/logging.h"
 
@@ -71,6 +72,7 @@ void TessaroProcessorInterface::releaseGPUResources()
     _rowOffsetCountBuffer = nullptr;
     _inputByteStreamBuffer = nullptr;
     _outputTexture = nullptr;
+    _uvPlanesBuffer = nullptr;
 }
 
 void TessaroProcessorInterface::initGPUResources()
@@ -138,6 +140,7 @@ void TessaroProcessorInterface::initGPUResources()
     descriptor.setPixelFormat(MTL::PixelFormatRGBA16Unorm);
     descriptor.setStorageMode(MTL::StorageModeManaged);
     _outputTexture = labelled(device.newTexture(&descriptor), "decode outputTexture");
+    _uvPlanesBuffer = privateBuffer(kernels::picturePlanesBytes(_imageWidth, _imageHeight), "UV Planes buffer");
 
     // Everything has been asked for; the failures are told in this order.
     const std::pair<bool, const char*> made[] = {
@@ -154,6 +157,7 @@ void TessaroProcessorInterface::initGPUResources()
         {bool(_chromaBlockCountBuffer), "Failed to allocate _chromaBlockCountBuffer"},
         {bool(_rowBitCountBuffer), "Failed to allocate _rowBitCountBuffer"},
         {bool(_rowOffsetCountBuffer), "Failed to allocate _rowOffsetCountBuffer"},
+        {bool(_uvPlanesBuffer), "Failed to allocate _uvPlanesBuffer"},
     };
     for (const auto& [exists, failure] : made)
         if (!exists) {
@@ -161,6 +165,7 @@ void TessaroProcessorInterface::initGPUResources()
             throw std::runtime_error(failure);
         }
     codedFrameCapacity_ = *capacity;
+    outputStreamDirtyBytes_ = 0;  // made zeroed
     haveResources_ = true;
 }
 
@@ -222,6 +227,8 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
         *pDataOutSize = codedBytes;
         return true;
     });
+    if (encoded)
+        outputStreamDirtyBytes_ = *pDataOutSize;
     if (!encoded) {
         if (const NS::SharedPtr<NS::Error> error = commandBuffer->error())
             KST_ERROR("encode command buffer failed: ", error);

@@ -84,6 +84,7 @@ private:
     NS::SharedPtr<MTL::Buffer> _rowOffsetCountBuffer;
     NS::SharedPtr<MTL::Texture> _outputTexture;
     NS::SharedPtr<MTL::Buffer> _inputByteStreamBuffer;
+    NS::SharedPtr<MTL::Buffer> _uvPlanesBuffer;  // U and V from the luma pass for the chroma passes
     NS::SharedPtr<MTL::CommandQueue> _commandQueue;  // null when the process-wide objects could not be made
     FrameCompletion _frameComplete;
     uint32_t _imageWidth = 0;
@@ -95,6 +96,9 @@ private:
 
     bool haveResources_ = false;        // every tested resource exists for _imageWidth, _imageHeight, _imageBPP
     uint32_t codedFrameCapacity_ = 0;   // the largest coded frame of this size, in bytes
+    // Bytes from the start of the output byte stream that may not be zero: the passes write
+    // nothing past the coded frame, so after a frame only its own bytes need clearing again.
+    NS::UInteger outputStreamDirtyBytes_ = 0;
 };
 
 } // namespace tessaro

@@ -1,9 +1,12 @@
 #include "host_frame.h"
 
+#include "codec/jobs/huge_pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -13,33 +16,61 @@ bool isPremiere(uint32_t format)
 }
 
 // Channel order in memory: Premiere B G R A, After Effects A R G B (indices into R G B A).
-const int kPremiereOrder[4] = {2, 1, 0, 3};
-const int kAfterEffectsOrder[4] = {3, 0, 1, 2};
+using PremiereOrder = std::integer_sequence<int, 2, 1, 0, 3>;
+using AfterEffectsOrder = std::integer_sequence<int, 3, 0, 1, 2>;
 
-template <typename Channel, typename Convert>
-void layOut(const uint8_t* rgba, int width, int height, bool bottomUp, const int (&order)[4], HostFrame& frame,
-            Convert convert)
+template <typename Channel, int... order, typename Convert>
+void layOut(const uint8_t* rgba, int width, int height, bool bottomUp, std::integer_sequence<int, order...>,
+            HostFrame& frame, Convert convert)
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
         const int row = bottomUp ? height - 1 - y : y;
         auto* out = reinterpret_cast<Channel*>(frame.pixels.data() + size_t(row) * frame.rowBytes);
-        for (int x = 0; x < width; ++x, in += 4, out += 4)
-            for (int c = 0; c < 4; ++c)
-                out[c] = convert(in[order[c]]);
+        for (int x = 0; x < width; ++x, in += 4, out += 4) {
+            int c = 0;
+            ((out[c++] = convert(in[order])), ...);
+        }
     }
 }
 
-template <typename Channel, typename Convert>
-void readBack(const HostFrame& frame, std::vector<uint16_t>& rgba16, Convert convert)
+// 8-bit channels: each pixel is one word whose bytes move, four pixels at a time.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+
+template <typename Move>
+void layOutWords(const uint8_t* rgba, int width, int height, bool bottomUp, HostFrame& frame, Move move)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
+        uint8_t* out = frame.pixels.data() + size_t(bottomUp ? height - 1 - y : y) * frame.rowBytes;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            Words4 words;
+            std::memcpy(&words, in + 4 * size_t(x), sizeof words);
+            words = move(words);
+            std::memcpy(out + 4 * size_t(x), &words, sizeof words);
+        }
+        for (; x < width; ++x) {
+            Words4 word{};
+            std::memcpy(&word, in + 4 * size_t(x), 4);
+            word = move(word);
+            std::memcpy(out + 4 * size_t(x), &word, 4);
+        }
+    }
+}
+
+template <typename Channel, int... order, typename Convert>
+void readBack(const HostFrame& frame, std::vector<uint16_t>& rgba16, std::integer_sequence<int, order...>,
+              Convert convert)
 {
     for (int y = 0; y < frame.height; ++y) {
         const int row = frame.height - 1 - y;  // Premiere frames are bottom-up
         const auto* in = reinterpret_cast<const Channel*>(frame.pixels.data() + size_t(row) * frame.rowBytes);
         uint16_t* out = rgba16.data() + size_t(y) * size_t(frame.width) * 4;
-        for (int x = 0; x < frame.width; ++x, in += 4, out += 4)
-            for (int c = 0; c < 4; ++c)
-                out[c] = convert(in[kPremiereOrder[c]]);
+        for (int x = 0; x < frame.width; ++x, in += 4, out += 4) {
+            int c = 0;
+            ((out[c++] = convert(in[order])), ...);
+        }
     }
 }
 
@@ -58,20 +89,57 @@ void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, Ho
     frame.width = width;
     frame.height = height;
     frame.rowBytes = size_t(width) * 4 * channelBytes;
-    frame.pixels.resize(frame.rowBytes * size_t(height));
-    const auto& order = premiere ? kPremiereOrder : kAfterEffectsOrder;
+    tessaro::resizeOnHugePages(frame.pixels, frame.rowBytes * size_t(height));
+    const auto layOutAs = [&](auto channel, auto convert) {
+        using Channel = decltype(channel);
+        if (premiere)
+            layOut<Channel>(rgba, width, height, true, PremiereOrder{}, frame, convert);
+        else
+            layOut<Channel>(rgba, width, height, false, AfterEffectsOrder{}, frame, convert);
+    };
 
     switch (channelBytes) {
-    case 1: layOut<uint8_t>(rgba, width, height, premiere, order, frame, [](uint8_t v) { return v; }); break;
-    case 2:
-        layOut<uint16_t>(rgba, width, height, premiere, order, frame,
-                         [](uint8_t v) { return uint16_t((unsigned(v) * 32768u + 127u) / 255u); });
+    case 1:
+        // R G B A to B G R A swaps bytes 0 and 2; to A R G B turns the word left by a byte.
+        if (premiere)
+            layOutWords(rgba, width, height, true, frame, [](Words4 w) {
+                return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+            });
+        else
+            layOutWords(rgba, width, height, false, frame, [](Words4 w) { return (w << 8) | (w >> 24); });
         break;
-    default:
-        layOut<float>(rgba, width, height, premiere, order, frame, [](uint8_t v) { return float(v) / 255.0f; });
-        break;
+    case 2: layOutAs(uint16_t{}, [](uint8_t v) { return uint16_t((unsigned(v) * 32768u + 127u) / 255u); }); break;
+    default: layOutAs(float{}, [](uint8_t v) { return float(v) / 255.0f; }); break;
     }
 }
+
+namespace {
+
+// 8-bit B G R A rows, bottom-up, to 16-bit R G B A (each channel times 257), four pixels at a time.
+void readBack8(const HostFrame& frame, std::vector<uint16_t>& rgba16)
+{
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    using Channels16 = uint16_t __attribute__((vector_size(32)));
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* in = frame.pixels.data() + size_t(frame.height - 1 - y) * frame.rowBytes;
+        uint16_t* out = rgba16.data() + size_t(y) * size_t(frame.width) * 4;
+        int x = 0;
+        for (; x + 4 <= frame.width; x += 4) {
+            Words4 words;
+            std::memcpy(&words, in + 4 * size_t(x), sizeof words);
+            words = (words & 0xFF00FF00u) | ((words >> 16) & 0xFFu) | ((words & 0xFFu) << 16);
+            Bytes16 bytes;
+            std::memcpy(&bytes, &words, sizeof bytes);
+            const Channels16 channels = __builtin_convertvector(bytes, Channels16) * uint16_t(257);
+            std::memcpy(out + 4 * size_t(x), &channels, sizeof channels);
+        }
+        for (; x < frame.width; ++x)
+            for (int c = 0; c < 4; ++c)
+                out[4 * x + c] = uint16_t(in[4 * x + (c == 3 ? 3 : 2 - c)] * 257u);
+    }
+}
+
+} // namespace
 
 void fromHostFrame(const HostFrame& frame, std::vector<uint16_t>& rgba16)
 {
@@ -79,14 +147,14 @@ void fromHostFrame(const HostFrame& frame, std::vector<uint16_t>& rgba16)
         throw std::invalid_argument("the importer returns Premiere Pro frames only");
     rgba16.resize(size_t(frame.width) * size_t(frame.height) * 4);
     switch (frame.format & 0xFF) {
-    case 1: readBack<uint8_t>(frame, rgba16, [](uint8_t v) { return uint16_t(v * 257u); }); break;
+    case 1: readBack8(frame, rgba16); break;
     case 2:
-        readBack<uint16_t>(frame, rgba16, [](uint16_t v) {
+        readBack<uint16_t>(frame, rgba16, PremiereOrder{}, [](uint16_t v) {
             return uint16_t((std::min<unsigned>(v, 32768u) * 65535u + 16384u) / 32768u);
         });
         break;
     case 4:
-        readBack<float>(frame, rgba16, [](float v) {
+        readBack<float>(frame, rgba16, PremiereOrder{}, [](float v) {
             const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
             return uint16_t(std::lround(clamped * 65535.0f));
         });

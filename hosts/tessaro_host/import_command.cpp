@@ -4,6 +4,7 @@
 #include "host_frame.h"
 #include "progress.h"
 
+#include "codec/jobs/huge_pages.h"
 #include "codec_registration/codec_registry.h"
 #include "movie/movie_reader.h"
 #include "session/importer.h"
@@ -149,6 +150,9 @@ ImportReport runImport(const ImportOptions& options)
     const size_t window = size_t(Importer::defaultMaxWorkers()) * 2;
     FrameWindow frames;
     std::deque<PendingFrame> pending;
+    // Pixel buffers of frames already written, for the next requests: a frame's worth of fresh
+    // memory costs far more than the frame's copy.
+    std::vector<std::vector<uint8_t>> spare;
     std::vector<uint16_t> rgba16;
     Progress progress("importing frame", count);
     const auto start = std::chrono::steady_clock::now();
@@ -161,7 +165,11 @@ ImportReport runImport(const ImportOptions& options)
             slot.frame.width = report.width;
             slot.frame.height = report.height;
             slot.frame.rowBytes = frameDef.bytesPerPixel() * size_t(report.width);
-            slot.frame.pixels.resize(slot.frame.rowBytes * size_t(report.height));
+            if (!spare.empty()) {
+                slot.frame.pixels = std::move(spare.back());
+                spare.pop_back();
+            }
+            tessaro::resizeOnHugePages(slot.frame.pixels, slot.frame.rowBytes * size_t(report.height));
             importer.requestFrame(
                 int(next),
                 [&frames, &slot](const DecoderJob& job) {
@@ -177,6 +185,7 @@ ImportReport runImport(const ImportOptions& options)
             throw std::runtime_error("could not import frame " + std::to_string(oldest.index));
         fromHostFrame(oldest.frame, rgba16);
         out.write(reinterpret_cast<const char*>(rgba16.data()), std::streamsize(rgba16.size() * 2));
+        spare.push_back(std::move(oldest.frame.pixels));
         pending.pop_front();
         ++report.frames;
         progress.update(report.frames);

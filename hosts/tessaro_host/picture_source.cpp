@@ -1,5 +1,7 @@
 #include "picture_source.h"
 
+#include "codec/jobs/huge_pages.h"
+
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -47,7 +49,7 @@ public:
 
     bool render(int64_t, std::vector<uint8_t>& rgba) override
     {
-        rgba.resize(frameBytes_);
+        tessaro::resizeOnHugePages(rgba, frameBytes_);
         file_.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(frameBytes_));
         return size_t(file_.gcount()) == frameBytes_;
     }

@@ -1,5 +1,7 @@
 #include "platform/metal/texture.h"
 
+#include "platform/metal/threadgroup_pool.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -51,9 +53,10 @@ void Texture::replaceRegion(Region region, NS::UInteger mipmapLevel, const void*
     const NS::UInteger pitch = checkCopy("replaceRegion", region, mipmapLevel, bytes, bytesPerRow);
     const NS::UInteger texelBytes = metal::bytesPerTexel(pixelFormat_);
     const auto* source = static_cast<const uint8_t*>(bytes);
-    for (NS::UInteger row = 0; row < region.size.height; ++row)
+    detail::copyRows(region.size.height, region.size.width * texelBytes, [&](NS::UInteger row) {
         std::memcpy(texels_.get() + (region.origin.y + row) * pitch + region.origin.x * texelBytes,
                     source + row * bytesPerRow, region.size.width * texelBytes);
+    });
 }
 
 void Texture::getBytes(void* bytes, NS::UInteger bytesPerRow, Region region, NS::UInteger mipmapLevel) const
@@ -61,10 +64,11 @@ void Texture::getBytes(void* bytes, NS::UInteger bytesPerRow, Region region, NS:
     const NS::UInteger pitch = checkCopy("getBytes", region, mipmapLevel, bytes, bytesPerRow);
     const NS::UInteger texelBytes = metal::bytesPerTexel(pixelFormat_);
     auto* target = static_cast<uint8_t*>(bytes);
-    for (NS::UInteger row = 0; row < region.size.height; ++row)
+    detail::copyRows(region.size.height, region.size.width * texelBytes, [&](NS::UInteger row) {
         std::memcpy(target + row * bytesPerRow,
                     texels_.get() + (region.origin.y + row) * pitch + region.origin.x * texelBytes,
                     region.size.width * texelBytes);
+    });
 }
 
 metal::texture2d Texture::shaderView() const

@@ -1,11 +1,10 @@
 #include "platform/metal/threadgroup_pool.h"
 
+#include "platform/dispatch/parallel_rows.h"
+#include "platform/dispatch/tsan_hand_over.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-
-#if defined(TESSARO_TSAN_HAND_OVER)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 // In the thread sanitizer's build this file alone is not instrumented: oneTBB's library hands
 // tasks between threads out of the sanitizer's sight, so its header code would report races that
@@ -14,29 +13,11 @@
 // dispatch. Groups stay unordered among themselves, so races between them are still reported.
 
 namespace MTL::detail {
-namespace {
 
-#if defined(TESSARO_TSAN_HAND_OVER)
-void handOver(const void* token) { __tsan_release(const_cast<void*>(token)); }
-void takeOver(const void* token) { __tsan_acquire(const_cast<void*>(token)); }
-#else
-void handOver(const void*) {}
-void takeOver(const void*) {}
-#endif
+using dispatch::HandOverOnExit;
+using dispatch::handOver;
+using dispatch::takeOver;
 
-// Hands over when the scope ends, also when a kernel throws.
-class HandOverOnExit {
-public:
-    explicit HandOverOnExit(const void* token) : token_(token) {}
-    ~HandOverOnExit() { handOver(token_); }
-    HandOverOnExit(const HandOverOnExit&) = delete;
-    HandOverOnExit& operator=(const HandOverOnExit&) = delete;
-
-private:
-    const void* token_;
-};
-
-} // namespace
 
 #if defined(TESSARO_TSAN_HAND_OVER)
 // What oneTBB's library does through intercepted calls (its own memory, as its threads end) is
@@ -82,6 +63,21 @@ void runThreadgroups(const DispatchCommand& command)
         throw;
     }
     takeOver(&after);
+}
+
+void copyRows(NS::UInteger rows, NS::UInteger rowBytes, const std::function<void(NS::UInteger)>& copyRow)
+{
+    constexpr NS::UInteger kSpreadFrom = NS::UInteger(1) << 20;  // bytes
+    constexpr int kRowsPerTask = 32;
+    if (rows * rowBytes < kSpreadFrom) {
+        for (NS::UInteger row = 0; row < rows; ++row)
+            copyRow(row);
+        return;
+    }
+    dispatch::forEachRowRun(int(rows), kRowsPerTask, [&](int first, int end) {
+        for (int row = first; row != end; ++row)
+            copyRow(NS::UInteger(row));
+    });
 }
 
 } // namespace MTL::detail

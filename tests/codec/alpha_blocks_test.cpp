@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace tessaro;
@@ -77,6 +79,67 @@ TEST(AlphaBlocks, RampBlockCodesEverySubBlock)
     EXPECT_EQ(alphaPayloadMax(last), 255u);
     EXPECT_EQ(alphaPayloadIndex(last, 0), 0u);
     EXPECT_EQ(alphaPayloadIndex(last, 15), 7u);
+}
+
+// The kernel tells transparent and opaque sub-blocks from the smallest and largest stored alpha;
+// it must give what EncodeAlphaBlock gives for the sixteen values read, in 8-bit and 16-bit
+// pictures, with stored values on both sides of the two limits and blocks cut by the picture's edge.
+TEST(AlphaBlocks, KernelCodesEverySubBlockAsItsSixteenReadValues)
+{
+    const uint16_t limits16[] = {0, 1, 256, 257, 258, 514, 65020, 65277, 65278, 65279, 65535};
+    const uint8_t limits8[] = {0, 1, 2, 253, 254, 255};
+    for (const metal::PixelFormat format : {metal::PixelFormat::RGBA8Unorm, metal::PixelFormat::RGBA16Unorm}) {
+        const uint32_t width = 45, height = 37;
+        Texture input(width, height, format);
+        // Each sub-block draws from two neighbouring limits, so that most sit right at one.
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t subBlock = x / 4 + 13 * (y / 4);
+                const uint32_t pick = subBlock + ((x * 7 + y * 3) % 5 == 0 ? 1 : 0);
+                if (format == metal::PixelFormat::RGBA8Unorm) {
+                    input.texels[(size_t(y) * width + x) * 4 + 3] = limits8[pick % std::size(limits8)];
+                } else {
+                    const uint16_t value = limits16[pick % std::size(limits16)];
+                    std::memcpy(&input.texels[(size_t(y) * width + x) * 8 + 6], &value, 2);
+                }
+            }
+        const auto layout = *codedFrameLayout(width, height, true);
+        EncodeCB cb = makeEncodeCB(layout);
+        cb.NumChromaBlocksX = layout.numChromaBlocksX;
+        cb.NumChromaBlocksY = layout.numChromaBlocksY;
+        std::vector<uint32_t> staging(32 * size_t(layout.numChromaBlocks), 0);
+        std::vector<uint32_t> output(layout.maxCodedBytes() / 4, 0);
+        for (uint32_t by = 0; by < layout.numChromaBlocksY; ++by)
+            for (uint32_t bx = 0; bx < layout.numChromaBlocksX; ++bx)
+                CS_EncodeAlphaBlocks(cb, input.view, DeviceWords{std::span(staging)}, DeviceWords{std::span(output)},
+                                     {bx, by});
+
+        uint32_t modeCounts[3] = {};
+        for (uint32_t b = 0; b < layout.numChromaBlocks; ++b) {
+            SCOPED_TRACE(testing::Message() << "bytes per texel " << metal::bytesPerTexel(format) << ", block " << b);
+            const uint32_t bx = b % layout.numChromaBlocksX, by = b / layout.numChromaBlocksX;
+            uint32_t modes = 0, payloadWords = 0;
+            for (uint32_t sub = 0; sub < 16; ++sub) {
+                float alpha[16];
+                for (uint32_t j = 0; j < 16; ++j)
+                    alpha[j] = readClampedPixel(input.view, width, height, 16 * bx + 4 * (sub % 4) + j % 4,
+                                                16 * by + 4 * (sub / 4) + j / 4)
+                                   .w;
+                const AlphaSubBlockCode code = EncodeAlphaBlock(alpha);
+                ++modeCounts[code.mode];
+                modes |= code.mode << (2 * sub);
+                if (code.mode == kAlphaCoded) {
+                    EXPECT_EQ(joinWords(staging[32 * b + payloadWords], staging[32 * b + payloadWords + 1]),
+                              code.payload)
+                        << "sub-block " << sub;
+                    payloadWords += 2;
+                }
+            }
+            EXPECT_EQ(output[layout.alphaControlWordOffset + 2 * b], modes);
+        }
+        for (const uint32_t count : modeCounts)
+            EXPECT_GT(count, 8u);
+    }
 }
 
 TEST(AlphaBlocks, PayloadsAreCopiedBehindTheChromaData)

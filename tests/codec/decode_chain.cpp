@@ -52,7 +52,9 @@ std::optional<DecodedFrame> decodeFrame(std::span<const uint32_t> words, const D
                   bindings::decodeLumaChromaBlocks::kBitfieldTexture ==
                       bindings::readBitfieldRowData::kBitfieldTexture);
     arguments.textures[bindings::decodeLumaChromaBlocks::kOutputTexture] = frame.output.view;
-    const Dispatch second = dispatch::decodeLumaChromaBlocks(l);
+    Dispatch second = dispatch::decodeLumaChromaBlocks(l);
+    if (settings.invocationByInvocation)
+        second = {{2 * second.threadgroups.x, 2 * second.threadgroups.y, 1}, {4, 4, 1}};
     runDispatch(kernelNamed(hasAlpha ? "CS_DecodeLumaChromaAlphaBlocks" : "CS_DecodeLumaChromaBlocks"), arguments,
                 second.threadgroups, second.threadsPerThreadgroup, settings.order);
     return frame;

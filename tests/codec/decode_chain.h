@@ -21,6 +21,9 @@ struct DecodeSettings {
     std::span<const uint32_t> trailingWords;
     // A picture of more pixels is refused, as a decoder job refuses one beyond its frame size.
     uint64_t maxPixels = std::numeric_limits<uint64_t>::max();
+    // The second pass in groups of 4 x 4 invocations over the same grid: the kernel then runs its
+    // invocations one by one instead of a whole chroma block per group.
+    bool invocationByInvocation = false;
 };
 
 struct DecodedFrame {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -198,6 +199,38 @@ TEST(DecodeRoundTrip, PictureDoesNotDependOnTheOrderOfThreadgroups)
     EXPECT_EQ(forward->output.texels, reverse->output.texels);
     EXPECT_EQ(forward->output.texels, parallel->output.texels);
     EXPECT_EQ(forward->bitfields.texels, parallel->bitfields.texels);
+}
+
+// The second pass decodes a whole chroma block per group; it must store what its invocations store
+// one by one, for every kind of leaf and alpha sub-block, pictures that stop inside their edge
+// blocks, and frames damaged at random.
+TEST(DecodeRoundTrip, GroupsDecodeAsTheirInvocationsOneByOne)
+{
+    struct Case {
+        uint32_t width, height;
+        int quality;
+        bool hasAlpha;
+    };
+    std::mt19937 random(99);
+    for (const Case c : {Case{64, 48, 1, true}, Case{37, 29, 5, true}, Case{33, 20, 3, false}, Case{300, 12, 4, true},
+                         Case{1, 1, 4, true}}) {
+        const EncodedFrame encoded = codec_test::encodeFrame(codec_test::makeTestPicture(c.width, c.height, 8),
+                                                             qualitySettings(c.quality, c.hasAlpha));
+        for (int damage = 0; damage < 40; ++damage) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " quality " << c.quality << " damage "
+                                            << damage);
+            std::vector<uint32_t> words(encoded.words().begin(), encoded.words().end());
+            // The first round is the frame as it was; then a few bits of the tables and data flip.
+            for (int flips = damage == 0 ? 0 : 1 + damage % 3; flips > 0; --flips)
+                words[kHeaderWords + random() % (words.size() - kHeaderWords)] ^= 1u << (random() % 32);
+            DecodeSettings settings;
+            const auto byGroups = codec_test::decodeFrame(words, settings);
+            settings.invocationByInvocation = true;
+            const auto byInvocations = codec_test::decodeFrame(words, settings);
+            ASSERT_TRUE(byGroups && byInvocations);
+            ASSERT_EQ(byGroups->output.texels, byInvocations->output.texels);
+        }
+    }
 }
 
 // The first pass finds every block's bits where the encoder put them, and every pixel reads the

@@ -3,6 +3,7 @@
 #include "codec/kernels/encode_cb.h"
 #include "codec/kernels/kernel_bindings.h"
 #include "codec/kernels/kernel_library.h"
+#include "codec/kernels/picture_planes.h"
 
 #include <gtest/gtest.h>
 
@@ -181,11 +182,15 @@ EncodedFrame encodeFrame(const Picture& picture, const ChainSettings& settings)
 
     EncodeCB cb = makeEncodeCB(l);
     cb.ErrorThreshold = settings.lumaThreshold;
+    // Never zero: every position is the luma pass's to fill.
+    std::vector<uint32_t> planes;
+    if (settings.withPlanes)
+        planes.assign(picturePlanesBytes(l.width, l.height) / 4, 0x7FC00000u);
     {
         using namespace bindings::encodeLumaBlocks;
         Arguments a(cb);
         a.texture(kInputTexture, input).texture(kControlWordTexture, frame.controlWords);
-        a.texture(kBitfieldTexture, frame.bitfields);
+        a.texture(kBitfieldTexture, frame.bitfields).buffer(kPicturePlanesBuffer, deviceBuffer(planes));
         run("CS_EncodeLumaBlocks", a, dispatch::encodeLumaBlocks(l), order);
     }
     cb.ErrorThreshold = settings.chromaThreshold;
@@ -196,6 +201,7 @@ EncodedFrame encodeFrame(const Picture& picture, const ChainSettings& settings)
         a.bound.bytes[kStepSize] = &step;
         a.bound.bytesLength[kStepSize] = sizeof step;
         a.texture(kInputTexture, input).texture(kChromaLevelTexture, frame.chromaLevels[level]);
+        a.buffer(kPicturePlanesBuffer, deviceBuffer(planes));
         run("CS_EncodeChromaBlocksHierarchy", a, dispatch::encodeChromaBlocksHierarchy(l, level), order);
     }
     cb.NumChromaBlocksX = l.numChromaBlocksX;

@@ -55,6 +55,9 @@ struct ChainSettings {
     // What the count buffers hold before the chain starts (the chain clears them only where it
     // runs the pass that owns them).
     uint32_t staleCount = 0;
+    // The luma pass leaves U and V in planes that the chroma passes read, as the processor runs
+    // them, instead of the chroma passes converting the picture's pixels themselves.
+    bool withPlanes = false;
 };
 
 struct EncodedFrame {

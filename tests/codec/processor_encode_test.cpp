@@ -97,6 +97,30 @@ TEST(ProcessorEncode, EachQualityCodesWithItsOwnThresholds)
     EXPECT_LT(frames.front().size(), frames.back().size()) << "the coarsest quality spends as much as the finest";
 }
 
+// The processor clears only what the frame before may have written: a shorter frame after a longer
+// one must not keep any of the longer one's bytes.
+TEST(ProcessorEncode, ShorterFramesAfterLongerOnesCarryNothingOfThem)
+{
+    const Picture noise = makeTestPicture(70, 45, 4);
+    const Picture flat =
+        makePicture(70, 45, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 120, 30, 255}; });
+    const struct {
+        const Picture* picture;
+        uint32_t quality;
+    } frames[] = {{&noise, 5}, {&noise, 1}, {&flat, 4}, {&noise, 3}, {&flat, 1}};
+    TessaroProcessor processor;
+    size_t previous = 0;
+    bool shrank = false;
+    for (const auto& frame : frames) {
+        const std::vector<uint8_t> coded =
+            encodeWith(processor, frame.picture->rgba, frameAttributes(*frame.picture, frame.quality));
+        EXPECT_EQ(coded, chainFrame(*frame.picture, frame.quality));
+        shrank = shrank || coded.size() < previous;
+        previous = coded.size();
+    }
+    EXPECT_TRUE(shrank);
+}
+
 TEST(ProcessorEncode, UnknownQualityThrowsAndTheNextFrameEncodes)
 {
     const Picture picture = makeTestPicture(9, 7);

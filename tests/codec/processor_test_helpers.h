@@ -16,9 +16,9 @@
 
 namespace codec_test {
 
-// Buffers and textures a processor makes per picture size: the thirteen that encoding needs, then
-// the decoder's input byte stream and output texture.
-constexpr NS::UInteger kResourcesPerSize = 15;
+// Buffers and textures a processor makes per picture size: the thirteen that encoding needs, the
+// decoder's input byte stream and output texture, and the encoder's U, V planes.
+constexpr NS::UInteger kResourcesPerSize = 16;
 
 // Counts the resources made while it lives, failing none.
 class ResourceCounter : public MTL::testing::ScopedAllocationFailure {

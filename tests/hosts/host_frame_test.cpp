@@ -55,7 +55,7 @@ TEST(HostFrame, EveryLayoutReadsBackAsTheSamePicture)
 // host format's own precision (its 16-bit channels hold 15 bits: two steps of 65535).
 TEST(HostFrame, PremiereFramesReadBackAsSixteenBitPictures)
 {
-    const int width = 4;
+    const int width = 7;  // whole runs of four pixels and a remainder
     const int height = 2;
     std::vector<uint16_t> decoded(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < decoded.size(); ++i)
@@ -71,7 +71,7 @@ TEST(HostFrame, PremiereFramesReadBackAsSixteenBitPictures)
                                              FrameDef(width, height, format));
         std::vector<uint16_t> back;
         fromHostFrame(frame, back);
-        EXPECT_LE(largestDifference(back, decoded), 2) << std::hex << format;
+        EXPECT_LE(largestDifference(back, decoded), (format & 0xFF) == 1 ? 0 : 2) << std::hex << format;
     }
 }
 

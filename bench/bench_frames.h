@@ -1,0 +1,33 @@
+#pragma once
+
+// Frames in the hosts' layouts and a movie to read them back from, for the benchmarks of the jobs
+// and the sessions.
+
+#include "codec_registration/codec_registry.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessaro_bench {
+
+// A frame as the simulated host hands it over: pixels in the host layout `format`.
+struct BenchHostFrame {
+    std::vector<uint8_t> pixels;
+    size_t rowBytes = 0;
+};
+
+// Picture `frame` of makeBenchPicture, laid out in `format`.
+BenchHostFrame makeHostFrame(uint32_t width, uint32_t height, uint32_t format, uint32_t frame = 0);
+
+// The codec's encoder for frames of this size and format, with alpha, at this quality.
+EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality);
+
+// A movie of `frames` pictures of this size at quality 4, written to `path` through an export
+// session.
+void writeBenchMovie(const std::string& path, uint32_t width, uint32_t height, int frames);
+
+// A file name in the system's temporary folder that no other process of this program uses.
+std::string temporaryPath(const std::string& name);
+
+} // namespace tessaro_bench

@@ -1,0 +1,155 @@
+// The sessions at 1920 x 1080, quality 4, 8-bit Premiere Pro frames.
+//
+// Export/workers:N: an export session with N workers (initial and maximum) writing a movie to a
+// temporary file, fed from memory as fast as it takes frames. After a warm-up that fills the
+// pipeline and makes every job, each iteration is one dispatchVideo; the dispatcher is throttled to
+// the pace of the workers, so frames_per_s is the session's throughput.
+//
+// ImportFrame: one synchronous frame import as the Premiere Pro importer makes it: the sample read
+// from the movie, unpacked and decoded, and converted into the host's frame, on the calling thread.
+//
+// ExportJobMemory: the memory that one export job in flight holds: its encoder job (picture,
+// processor and GPU resources), its packed-frame output and a pooled coded-frame buffer, measured
+// as the growth of the resident memory from two jobs in flight to six, per job. Memory that earlier
+// benchmarks of the same process freed may be reused unseen: run it in a process of its own
+// (scripts/bench.sh does).
+
+#include "bench/bench_frames.h"
+#include "bench/bench_support.h"
+#include "movie/movie_reader.h"
+#include "movie/movie_writer.h"
+#include "movie/stdio_movie_file.h"
+#include "session/exporter.h"
+
+#include <cstdio>
+#include <malloc.h>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace tessaro_bench;
+
+constexpr uint32_t kWidth = 1920;
+constexpr uint32_t kHeight = 1080;
+constexpr uint32_t kFormat = kHostFormatPremiere8;
+constexpr uint32_t kDistinctFrames = 8;
+
+const std::vector<BenchHostFrame>& hostFrames()
+{
+    static const std::vector<BenchHostFrame> frames = [] {
+        std::vector<BenchHostFrame> made;
+        for (uint32_t frame = 0; frame < kDistinctFrames; ++frame)
+            made.push_back(makeHostFrame(kWidth, kHeight, kFormat, frame));
+        return made;
+    }();
+    return frames;
+}
+
+void Export(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    const auto& frames = hostFrames();
+    const std::string path = temporaryPath("export.mov");
+    {
+        const CodecDetails& details = CodecRegistry::details();
+        const MovieErrorCallback ignore = [](const char*) {};
+        MovieFile file = createMovieFile(path, ignore);
+        file.open();
+        EncoderPtr encoder = makeEncoder(kWidth, kHeight, kFormat, 4);
+        auto writer = std::make_unique<MovieWriter>(details.fourCC, details.shortName, int(kWidth), int(kHeight),
+                                                    encoder->encodedBitDepth(), Rational{30, 1}, 0, 0, file, ignore,
+                                                    false);
+        writer->writeHeader();
+        Exporter exporter(std::move(encoder), std::move(writer), ExporterConfiguration{workers, workers});
+        int64_t time = 0;
+        const auto dispatch = [&] {
+            const BenchHostFrame& frame = frames[size_t(time) % frames.size()];
+            exporter.dispatchVideo(time++, frame.pixels.data(), frame.rowBytes, 0);
+        };
+        // Every job of the pipeline made and its memory touched.
+        for (int i = 0; i < 3 * workers + 4; ++i)
+            dispatch();
+        const double cpuBefore = processCpuSeconds();
+        for (auto _ : state)
+            dispatch();
+        const double cpuSeconds = processCpuSeconds() - cpuBefore;
+        state.counters["cpu_ms_per_frame"] = 1e3 * cpuSeconds / double(state.iterations());
+        state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        exporter.close();
+    }
+    std::filesystem::remove(path);
+}
+
+void ImportFrame(benchmark::State& state)
+{
+    const auto format = uint32_t(state.range(0));
+    static const std::string movie = [] {
+        const std::string path = temporaryPath("import.mov");
+        writeBenchMovie(path, kWidth, kHeight, int(kDistinctFrames));
+        return path;
+    }();
+    std::FILE* file = std::fopen(movie.c_str(), "rb");
+    const auto size = int64_t(std::filesystem::file_size(movie));
+    MovieReader reader(
+        CodecRegistry::details().fourCC, size,
+        [file](uint8_t* buffer, int bytes) { return std::fread(buffer, 1, size_t(bytes), file); },
+        [file](int64_t offset, int whence) {
+            return fseeko(file, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+        },
+        [](const char*) {}, [file] { return std::fclose(file); });
+    DecoderPtr decoder = CodecRegistry::codec()->decoderFactory(
+        std::make_unique<DecoderParametersBase>(FrameDef(int(kWidth), int(kHeight), format)));
+    std::unique_ptr<DecoderJob> job = decoder->create();
+    BenchHostFrame host = makeHostFrame(kWidth, kHeight, format);
+    std::vector<uint8_t> sample;
+    int frame = 0;
+    measureFrames(state, [&] {
+        reader.readVideoFrame(frame++ % int(kDistinctFrames), sample);
+        job->decode(sample);
+        job->copyLocalToExternal(host.pixels.data(), host.rowBytes);
+        benchmark::DoNotOptimize(host.pixels.data());
+    });
+}
+
+// A job as the session keeps it: encoded once, and holding its next frame.
+struct JobInFlight {
+    std::unique_ptr<EncoderJob> job;
+    EncodeOutput output;
+};
+
+void ExportJobMemory(benchmark::State& state)
+{
+    const BenchHostFrame& frame = hostFrames().front();
+    EncoderPtr encoder = makeEncoder(kWidth, kHeight, kFormat, 4);
+    std::vector<JobInFlight> jobs;
+    const auto addJobs = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            JobInFlight& added = jobs.emplace_back(JobInFlight{encoder->create(), {}});
+            added.job->copyExternalToLocal(frame.pixels.data(), frame.rowBytes, 0);
+            added.job->encode(added.output);
+            added.job->copyExternalToLocal(frame.pixels.data(), frame.rowBytes, 0);
+        }
+    };
+    for (auto _ : state) {
+        addJobs(2);
+        malloc_trim(0);  // freed memory goes back, so that new jobs cannot hide in it
+        const size_t twoJobs = residentBytes();
+        addJobs(4);
+        const size_t sixJobs = residentBytes();
+        state.counters["MiB_per_job"] = double(sixJobs - twoJobs) / 4 / (1 << 20);
+        jobs.clear();
+    }
+}
+
+BENCHMARK(Export)->ArgName("workers")->DenseRange(1, 4)->Arg(6)->Arg(8)->Arg(9)->Iterations(240)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(ImportFrame)
+    ->ArgName("format")
+    ->Arg(kHostFormatPremiere8)
+    ->Arg(kHostFormatPremiere16)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportJobMemory)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+// Spreads the rows of a picture over the process-wide thread pool, as dispatch_apply does on the
+// real platform.
+
+#include <functional>
+
+namespace dispatch {
+
+// Runs rows(first, end) over runs of at most rowsPerTask rows that together cover 0 to rowCount - 1,
+// and returns when all have run. What comes before the call happens before every run, and every run
+// before what follows the call; the first exception from a run is passed on.
+void forEachRowRun(int rowCount, int rowsPerTask, const std::function<void(int first, int end)>& rows);
+
+} // namespace dispatch
