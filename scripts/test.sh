@@ -8,11 +8,12 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 
-# build_and_test DIR SANITIZER TARGET [ctest options...]
+# build_and_test DIR SANITIZER BENCHMARKS TARGET [ctest options...]
 build_and_test() {
-  local dir=$1 sanitize=$2 target=$3
-  shift 3
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize"
+  local dir=$1 sanitize=$2 benchmarks=$3 target=$4
+  shift 4
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
+    -DTESSARO_BUILD_BENCHMARKS="$benchmarks"
   cmake --build "$dir" -j "$jobs" --target "$target"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
 }
@@ -21,7 +22,8 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-build_and_test build/release "" all
-build_and_test build/asan address all
-build_and_test build/tsan thread threaded_tests -L threaded
+# The optimised build compiles the benchmarks too, so that they keep building; they are not run.
+build_and_test build/release "" ON all
+build_and_test build/asan address OFF all
+build_and_test build/tsan thread OFF threaded_tests -L threaded
 echo "all tests passed"
