@@ -356,23 +356,30 @@ void MovieWriter::report(const char* text) const
         onError_(text);
 }
 
+template <typename Call>
+int MovieWriter::guardedIo(const char* unhandled, const Call& call)
+{
+    try {
+        const int result = call();
+        ioFailed_ = ioFailed_ || result < 0;
+        return result;
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report(unhandled);
+    }
+    ioFailed_ = true;
+    return kFailed;
+}
+
 int MovieWriter::c_onWrite(void* opaque, uint8_t* data, int size)
 {
     auto* writer = static_cast<MovieWriter*>(opaque);
     // What the I/O context still holds after close never reaches the file.
     if (writer->closed_)
         return kFailed;
-    try {
-        const int result = int(uint32_t(writer->writeFn_(data, size)));
-        writer->ioFailed_ = writer->ioFailed_ || result < 0;
-        return result;
-    } catch (const std::exception& e) {
-        writer->report(e.what());
-    } catch (...) {
-        writer->report("unhandled exception while writing");
-    }
-    writer->ioFailed_ = true;
-    return kFailed;
+    return writer->guardedIo("unhandled exception while writing",
+                             [&] { return int(uint32_t(writer->writeFn_(data, size))); });
 }
 
 int64_t MovieWriter::c_onSeek(void* opaque, int64_t offset, int whence)
@@ -380,15 +387,6 @@ int64_t MovieWriter::c_onSeek(void* opaque, int64_t offset, int whence)
     auto* writer = static_cast<MovieWriter*>(opaque);
     if (writer->closed_ || (whence & AVSEEK_SIZE))
         return kFailed;
-    try {
-        const int result = writer->seekFn_(offset, whence & ~AVSEEK_FORCE);
-        writer->ioFailed_ = writer->ioFailed_ || result < 0;
-        return result;
-    } catch (const std::exception& e) {
-        writer->report(e.what());
-    } catch (...) {
-        writer->report("unhandled exception while seeking");
-    }
-    writer->ioFailed_ = true;
-    return kFailed;
+    return writer->guardedIo("unhandled exception while seeking",
+                             [&] { return writer->seekFn_(offset, whence & ~AVSEEK_FORCE); });
 }

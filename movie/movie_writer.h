@@ -73,6 +73,10 @@ public:
 
 private:
     void report(const char* text) const;
+    // Runs a file callback's call: a negative result or an exception (reported; `unhandled` for
+    // one that is not a std::exception) marks the I/O as failed.
+    template <typename Call>
+    int guardedIo(const char* unhandled, const Call& call);
     // Throws `context` + a reason when no sample may be written now.
     void requireWritable(const char* context) const;
     int writePacket(const char* context);

@@ -75,6 +75,15 @@ void TessaroProcessorInterface::releaseGPUResources()
     _uvPlanesBuffer = nullptr;
 }
 
+void TessaroProcessorInterface::requireMade(std::initializer_list<std::pair<bool, const char*>> resources)
+{
+    for (const auto& [made, failure] : resources)
+        if (!made) {
+            releaseGPUResources();
+            throw std::runtime_error(failure);
+        }
+}
+
 void TessaroProcessorInterface::initGPUResources()
 {
     // The old resources go first, so that a new size never holds two sets at once.
@@ -143,7 +152,7 @@ void TessaroProcessorInterface::initGPUResources()
     _uvPlanesBuffer = privateBuffer(kernels::picturePlanesBytes(_imageWidth, _imageHeight), "UV Planes buffer");
 
     // Everything has been asked for; the failures are told in this order.
-    const std::pair<bool, const char*> made[] = {
+    requireMade({
         {bool(_inputTexture), "Failed to allocate _inputTexture"},
         {bool(_controlWordTexture), "Failed to allocate _controlWordTexture"},
         {bool(_bitfieldTexture), "Failed to allocate _bitfieldTexture"},
@@ -158,12 +167,7 @@ void TessaroProcessorInterface::initGPUResources()
         {bool(_rowBitCountBuffer), "Failed to allocate _rowBitCountBuffer"},
         {bool(_rowOffsetCountBuffer), "Failed to allocate _rowOffsetCountBuffer"},
         {bool(_uvPlanesBuffer), "Failed to allocate _uvPlanesBuffer"},
-    };
-    for (const auto& [exists, failure] : made)
-        if (!exists) {
-            releaseGPUResources();
-            throw std::runtime_error(failure);
-        }
+    });
     codedFrameCapacity_ = *capacity;
     outputStreamDirtyBytes_ = 0;  // made zeroed
     haveResources_ = true;
@@ -256,15 +260,10 @@ bool TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t
         initGPUResources();
     }
     // Only decoding needs these two, so only decoding fails without them.
-    const std::pair<bool, const char*> decodeResources[] = {
+    requireMade({
         {bool(_inputByteStreamBuffer), "Failed to allocate _inputByteStreamBuffer"},
         {bool(_outputTexture), "Failed to allocate _outputTexture"},
-    };
-    for (const auto& [exists, failure] : decodeResources)
-        if (!exists) {
-            releaseGPUResources();
-            throw std::runtime_error(failure);
-        }
+    });
     if (codedBytes > _inputByteStreamBuffer->length() - kByteStreamTailBytes)
         throw std::runtime_error("bad frame - size check did not match");
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace tessaro {
 
@@ -67,6 +69,9 @@ private:
     // Makes the resources unless they exist for this size already.
     void useResourcesFor(uint32_t width, uint32_t height, uint32_t bytesPerPixel);
     void releaseGPUResources();
+    // Throws the failure text of the first resource, in the order given, that was not made, after
+    // releasing them all.
+    void requireMade(std::initializer_list<std::pair<bool, const char*>> resources);
     // Adds a completion handler that runs finish and signals its answer (false when it throws),
     // commits, and blocks until the handler has signalled; answers what it signalled.
     bool commitAndWait(MTL::CommandBuffer* commandBuffer, std::function<bool(MTL::CommandBuffer*)> finish);
