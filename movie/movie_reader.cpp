@@ -3,6 +3,7 @@
 #include "codec_registration/four_char_code.h"
 #include "movie/audio_packet_span.h"
 #include "movie/ffmpeg_error.h"
+#include "movie/pcm_codecs.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -45,31 +46,17 @@ bool isPositive(AVRational value)
     return value.num > 0 && value.den > 0;
 }
 
-struct PcmFormat {
-    AVCodecID id;
-    int bytesPerSample;
-    AudioEncoding encoding;
-};
-
-constexpr PcmFormat kPcmFormats[] = {
-    {AV_CODEC_ID_PCM_S16LE, 2, kAudioSigned},   {AV_CODEC_ID_PCM_U16LE, 2, kAudioUnsigned},
-    {AV_CODEC_ID_PCM_S8, 1, kAudioSigned},      {AV_CODEC_ID_PCM_U8, 1, kAudioUnsigned},
-    {AV_CODEC_ID_PCM_S32LE, 4, kAudioSigned},   {AV_CODEC_ID_PCM_U32LE, 4, kAudioUnsigned},
-};
-
 } // namespace
 
 AudioDef getAVCodecParams(const AVCodecParameters& parameters)
 {
-    for (const PcmFormat& format : kPcmFormats) {
-        if (format.id == parameters.codec_id) {
-            AudioDef def;
-            def.channels = parameters.ch_layout.nb_channels;
-            def.sampleRate = parameters.sample_rate;
-            def.bytesPerSample = format.bytesPerSample;
-            def.encoding = format.encoding;
-            return def;
-        }
+    if (const PcmCodec* codec = pcmCodecOf(parameters.codec_id)) {
+        AudioDef def;
+        def.channels = parameters.ch_layout.nb_channels;
+        def.sampleRate = parameters.sample_rate;
+        def.bytesPerSample = codec->bytesPerSample;
+        def.encoding = codec->encoding;
+        return def;
     }
     throw std::runtime_error("unhandled audio codec id");
 }

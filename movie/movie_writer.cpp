@@ -2,6 +2,7 @@
 
 #include "codec_registration/four_char_code.h"
 #include "movie/ffmpeg_error.h"
+#include "movie/pcm_codecs.h"
 
 extern "C" {
 #include <libavcodec/codec_par.h>
@@ -48,32 +49,6 @@ AVRational frameDurationOf(const Rational& rate)
     if (duration.num <= 0 || duration.den <= 0)
         throw invalidFrameRate(rate);  // too fast or too slow to express
     return duration;
-}
-
-struct PcmCodec {
-    AudioEncoding encoding;
-    int bytesPerSample;
-    AVCodecID id;
-    AVSampleFormat format;
-};
-
-constexpr PcmCodec kPcmCodecs[] = {
-    {kAudioSigned, 1, AV_CODEC_ID_PCM_S8, AV_SAMPLE_FMT_U8},
-    {kAudioSigned, 2, AV_CODEC_ID_PCM_S16LE, AV_SAMPLE_FMT_S16},
-    {kAudioSigned, 4, AV_CODEC_ID_PCM_S32LE, AV_SAMPLE_FMT_S32},
-    {kAudioUnsigned, 1, AV_CODEC_ID_PCM_U8, AV_SAMPLE_FMT_U8},
-    {kAudioUnsigned, 2, AV_CODEC_ID_PCM_U16LE, AV_SAMPLE_FMT_S16},
-    {kAudioUnsigned, 4, AV_CODEC_ID_PCM_U32LE, AV_SAMPLE_FMT_S32},
-};
-
-// The PCM codec for an encoding and sample size; null where there is none.
-const PcmCodec* pcmCodecFor(AudioEncoding encoding, int bytesPerSample)
-{
-    for (const PcmCodec& codec : kPcmCodecs) {
-        if (codec.encoding == encoding && codec.bytesPerSample == bytesPerSample)
-            return &codec;
-    }
-    return nullptr;
 }
 
 } // namespace
