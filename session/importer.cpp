@@ -1,5 +1,7 @@
 #include "session/importer.h"
 
+#include "codec_registration/exporter_configuration.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -18,7 +20,7 @@ Decoder& required(const DecoderPtr& decoder)
 
 int Importer::defaultMaxWorkers()
 {
-    return int(std::thread::hardware_concurrency()) + 1;
+    return automaticMaxWorkers();
 }
 
 Importer::Importer(std::unique_ptr<MovieReader> reader, DecoderPtr decoder, int maxWorkers)

@@ -197,20 +197,6 @@ void decodeAlphaSubBlocks(const DecodeCB& cb, DeviceWords frame, uint64_t block,
     }
 }
 
-// What storedChannel stores, four channel values at once: 257 times the 8-bit step, 0 below the
-// first step and 65535 above the last.
-Int4 storedValues(Float4 c)
-{
-    Float4 x = c * 255.0f + 0.5f;
-    x = x >= -1.0f ? x : Float4{} - 1.0f;
-    x = x > 256.0f ? Float4{} + 256.0f : x;
-    Int4 step = __builtin_convertvector(x, Int4);
-    step += __builtin_convertvector(step, Float4) > x;  // -1 where truncation went up
-    step = step < 0 ? Int4{} : step;
-    step = step > 255 ? Int4{} + 255 : step;
-    return step * 257;
-}
-
 // The block's pixels inside the picture, converted to R, G, B (YUVToRGB) and stored, four pixels
 // of a row at a time.
 void storeBlockPixels(const BlockPlanes& planes, const metal::texture2d& output, uint64_t blockX0, uint64_t blockY0,

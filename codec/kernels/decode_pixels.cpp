@@ -111,24 +111,6 @@ void ReadInterpolateChroma2(const Chroma (&grid)[5][5], uint32_t px, uint32_t py
 
 float roundTo8Bits(float c) { return std::floor(c * 255.0f + 0.5f) * kInv255; }
 
-namespace detail {
-
-StoredSteps::StoredSteps()
-{
-    uint16_t scratch[4] = {};
-    const metal::texture2d texel(reinterpret_cast<uint8_t*>(scratch), 1, 1, 8, metal::PixelFormat::RGBA16Unorm);
-    value[0] = 0;
-    for (int k = 0; k < 256; ++k) {
-        texel.write(metal::float4{float(k) * kInv255, 0.0f, 0.0f, 0.0f}, metal::uint2{0, 0});
-        value[k + 1] = scratch[0];
-    }
-    value[257] = 65535;
-}
-
-const StoredSteps kStoredSteps;
-
-} // namespace detail
-
 float decodeAlphaPixel(uint64_t payload, uint32_t pixel)
 {
     const float mn = float(alphaPayloadMin(payload)) / 255.0f;

@@ -6,6 +6,7 @@
 // written.
 
 #include "codec/kernels/kernel_arithmetic.h"
+#include "codec/kernels/lane_vectors.h"
 
 #include <bit>
 #include <cstdint>
@@ -60,27 +61,21 @@ inline RGB YUVToRGB(float y, float u, float v)
 // steps below 0 storing 0 and above 255 storing 65535.
 float roundTo8Bits(float c);
 
-namespace detail {
-// What a 16-bit unorm texel stores of k x (1/255), at index k + 1 for k = -1 (and below) to 256
-// (and above).
-struct StoredSteps {
-    uint16_t value[258];
-    StoredSteps();
-};
-extern const StoredSteps kStoredSteps;
-} // namespace detail
-
-// What a 16-bit unorm texel stores of roundTo8Bits(c), for any c, without the float round trip.
-inline uint16_t storedChannel(float c)
+// What a 16-bit unorm texel stores of roundTo8Bits(c), four channel values at once, without the
+// float round trip: 257 times the 8-bit step, 0 below the first step and 65535 above the last.
+inline Int4 storedValues(Float4 c)
 {
     // floor is monotonic, so clamping to [-1, 256] first keeps every step below 0 below 0 and
     // every step above 255 above 255; inside that range the conversion truncates exactly. NaN
     // stores 0, as the texture stores a NaN.
-    float x = c * 255.0f + 0.5f;
-    x = !(x >= -1.0f) ? -1.0f : x > 256.0f ? 256.0f : x;
-    int step = int(x);
-    step -= float(step) > x ? 1 : 0;
-    return detail::kStoredSteps.value[step + 1];
+    Float4 x = c * 255.0f + 0.5f;
+    x = x >= -1.0f ? x : Float4{} - 1.0f;
+    x = x > 256.0f ? Float4{} + 256.0f : x;
+    Int4 step = __builtin_convertvector(x, Int4);
+    step += __builtin_convertvector(step, Float4) > x;  // -1 where truncation went up
+    step = step < 0 ? Int4{} : step;
+    step = step > 255 ? Int4{} + 255 : step;
+    return step * 257;
 }
 
 // Alpha of pixel j (4 x row + column) of a coded sub-block: min + i x ((max - min) x 1/7), with

@@ -223,9 +223,9 @@ TEST_P(CodedBytesPin, EveryPictureAtEveryQualityKeepsItsBytes)
     EXPECT_TRUE(mismatches.empty()) << "frames that changed, as they are now:\n" << mismatches;
 }
 
-// The decoder stores a channel through a table of the 8-bit steps instead of rounding to a float
-// and converting that; the two must agree on every value, the steps' edges above all.
-TEST(StoredChannel, EqualsTheTextureStoreOfTheRoundedChannel)
+// The decoder stores channels by their 8-bit step, four at a time, instead of rounding to a float
+// and converting that; the two must agree on every value, the steps' edges above all, in every lane.
+TEST(StoredValues, EqualTheTextureStoreOfTheRoundedChannel)
 {
     std::vector<float> values = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 0.0f, -0.0f};
@@ -241,10 +241,17 @@ TEST(StoredChannel, EqualsTheTextureStoreOfTheRoundedChannel)
     }
     uint16_t texels[4] = {};
     const metal::texture2d texel(reinterpret_cast<uint8_t*>(texels), 1, 1, 8, metal::PixelFormat::RGBA16Unorm);
-    for (const float value : values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float value = values[i];
         texel.write(metal::float4{tessaro::kernels::decode::roundTo8Bits(value), 0.0f, 0.0f, 0.0f},
                     metal::uint2{0, 0});
-        ASSERT_EQ(tessaro::kernels::decode::storedChannel(value), texels[0]) << value;
+        // Each value takes its turn in each lane, beside its neighbours in the list.
+        const size_t lane = i % 4;
+        tessaro::kernels::Float4 lanes;
+        for (size_t l = 0; l < 4; ++l)
+            lanes[l] = values[(i - lane + l) % values.size()];
+        const tessaro::kernels::Int4 stored = tessaro::kernels::decode::storedValues(lanes);
+        ASSERT_EQ(stored[lane], texels[0]) << value;
     }
 }
 
