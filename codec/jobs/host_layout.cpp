@@ -1,5 +1,6 @@
 #include "codec/jobs/host_layout.h"
 
+#include "codec_registration/pixel_conversion.h"
 #include "platform/dispatch/parallel_rows.h"
 
 #include <algorithm>
@@ -146,6 +147,23 @@ bool copyWorkingToHostFrame(const uint16_t* src, uint8_t* dst, size_t dstRowByte
             reorderRow(in, reinterpret_cast<uint16_t*>(out), width, kPremiereOrder, work16ToHost16);
     });
     return true;
+}
+
+void hostFrameToWorking(const uint8_t* src, size_t srcRowBytes, const FrameDef& source, uint8_t* dst,
+                        size_t dstRowBytes, bool sixteenBit)
+{
+    if (copyHostFrameToWorking(src, srcRowBytes, source, dst, dstRowBytes, sixteenBit))
+        return;
+    if (sixteenBit)
+        convertHostFrameTo_RGBA_Top_Left_U16(src, srcRowBytes, source, reinterpret_cast<uint16_t*>(dst), dstRowBytes);
+    else
+        convertHostFrameTo_RGBA_Top_Left_U8(src, srcRowBytes, source, dst, dstRowBytes);
+}
+
+void workingToHostFrame(const uint16_t* src, uint8_t* dst, size_t dstRowBytes, const FrameDef& def)
+{
+    if (!copyWorkingToHostFrame(src, dst, dstRowBytes, def))
+        convertRGBA_Top_Left_U16_ToHostFrame(src, dst, dstRowBytes, def);
 }
 
 } // namespace tessaro

@@ -20,4 +20,12 @@ bool copyHostFrameToWorking(const uint8_t* src, size_t srcRowBytes, const FrameD
 // unknown host format.
 bool copyWorkingToHostFrame(const uint16_t* src, uint8_t* dst, size_t dstRowBytes, const FrameDef& def);
 
+// A host frame into the working layout by the copy above where it can, otherwise by the converter
+// it stands for.
+void hostFrameToWorking(const uint8_t* src, size_t srcRowBytes, const FrameDef& source, uint8_t* dst,
+                        size_t dstRowBytes, bool sixteenBit);
+
+// The working picture into a host frame, the same way.
+void workingToHostFrame(const uint16_t* src, uint8_t* dst, size_t dstRowBytes, const FrameDef& def);
+
 } // namespace tessaro

@@ -6,7 +6,6 @@
 #include "codec/jobs/host_layout.h"
 #include "codec/jobs/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
-#include "codec_registration/pixel_conversion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,16 +79,15 @@ void TessaroMetalDecoderJob::checkCodedFrame(uint32_t unpackedSize) const
     const uint32_t height = codedWord(coded, kHeaderHeight);
     if (width == 0 || height == 0 || width > uint32_t(frameDef_.width) || height > uint32_t(frameDef_.height))
         sizeCheckFailed();
-    const std::optional<uint32_t> capacity = codedFrameCapacity(width, height);
-    if (!capacity || unpackedSize > std::max<uint64_t>(uint64_t(width) * height * 4, *capacity))
+    const std::optional<uint32_t> capacity = unpackedFrameCapacity(width, height);
+    if (!capacity || unpackedSize > *capacity)
         sizeCheckFailed();
 }
 
 void TessaroMetalDecoderJob::doCopyLocalToExternal(uint8_t* hostPixels, size_t hostRowBytes) const
 {
     const auto* picture = reinterpret_cast<const uint16_t*>(outputPicture_.data());
-    if (!copyWorkingToHostFrame(picture, hostPixels, hostRowBytes, frameDef_))
-        convertRGBA_Top_Left_U16_ToHostFrame(picture, hostPixels, hostRowBytes, frameDef_);
+    workingToHostFrame(picture, hostPixels, hostRowBytes, frameDef_);
 }
 
 } // namespace tessaro

@@ -5,7 +5,6 @@
 #include "codec/jobs/host_layout.h"
 #include "codec/jobs/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
-#include "codec_registration/pixel_conversion.h"
 
 #include <lz4.h>
 
@@ -56,13 +55,7 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
         source.format = hostFormat;
     // The working layout follows the job's frame description, not this frame's format.
     const bool sixteenBit = attributes_.bytesPerPixel == 8;
-    if (!copyHostFrameToWorking(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes, sixteenBit)) {
-        if (sixteenBit)
-            convertHostFrameTo_RGBA_Top_Left_U16(hostPixels, hostRowBytes, source,
-                                                 reinterpret_cast<uint16_t*>(localPicture_.data()), rowBytes);
-        else
-            convertHostFrameTo_RGBA_Top_Left_U8(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes);
-    }
+    hostFrameToWorking(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes, sixteenBit);
     pooledBuffer_ = std::move(pooled);
 }
 
