@@ -11,7 +11,7 @@ namespace tessaro {
 namespace {
 
 // Rows per task: enough work to outweigh handing it to another thread.
-constexpr int kRowsPerTask = 16;
+constexpr size_t kRowsPerTask = 16;
 
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
@@ -22,9 +22,9 @@ bool isAfterEffects(unsigned format) { return (format & 0xFFFF00) == 0x20100; }
 template <typename Row>
 void forEachRow(int height, const Row& row)
 {
-    dispatch::forEachRowRun(height, kRowsPerTask, [&](int first, int end) {
-        for (int y = first; y != end; ++y)
-            row(y);
+    dispatch::forEachRowRun(size_t(height), kRowsPerTask, [&](size_t first, size_t end) {
+        for (size_t y = first; y != end; ++y)
+            row(int(y));
     });
 }
 
