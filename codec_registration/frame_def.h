@@ -15,6 +15,15 @@ constexpr HostFrameFormat kHostFormatAfterEffects8 = 0x20101;
 constexpr HostFrameFormat kHostFormatAfterEffects16 = 0x20102;
 constexpr HostFrameFormat kHostFormatAfterEffectsFloat = 0x20104;
 
+constexpr bool isPremiereFormat(HostFrameFormat format) { return (format & 0xFFFF00) == 0x10200; }
+constexpr bool isAfterEffectsFormat(HostFrameFormat format) { return (format & 0xFFFF00) == 0x20100; }
+// One of the six codes above.
+constexpr bool isHostFrameFormat(HostFrameFormat format)
+{
+    const HostFrameFormat channel = format & 0xFF;
+    return (isPremiereFormat(format) || isAfterEffectsFormat(format)) && (channel == 1 || channel == 2 || channel == 4);
+}
+
 struct FrameDef {
     int width = 0;
     int height = 0;

@@ -1,5 +1,6 @@
 #include "codec/jobs/host_layout.h"
 
+#include "codec/jobs/pixel_words.h"
 #include "codec_registration/pixel_conversion.h"
 #include "platform/dispatch/parallel_rows.h"
 
@@ -13,10 +14,6 @@ namespace {
 // Rows per task: enough work to outweigh handing it to another thread.
 constexpr size_t kRowsPerTask = 16;
 
-using Words4 = uint32_t __attribute__((vector_size(16)));
-
-bool isPremiere(unsigned format) { return (format & 0xFFFF00) == 0x10200; }
-bool isAfterEffects(unsigned format) { return (format & 0xFFFF00) == 0x20100; }
 
 // Runs row(y) for every row y, spread over the pool.
 template <typename Row>
@@ -30,30 +27,6 @@ void forEachRow(int height, const Row& row)
 
 constexpr int kPremiereOrder[4] = {2, 1, 0, 3};     // B G R A
 constexpr int kAfterEffectsOrder[4] = {1, 2, 3, 0};  // A R G B
-
-// 8-bit pixels as little-endian words, four at a time: each word becomes shuffle(word).
-template <typename Shuffle>
-void shuffleWords(const uint8_t* in, uint8_t* out, int width, const Shuffle& shuffle)
-{
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        Words4 words;
-        std::memcpy(&words, in + 4 * size_t(x), sizeof words);
-        words = shuffle(words);
-        std::memcpy(out + 4 * size_t(x), &words, sizeof words);
-    }
-    for (; x < width; ++x) {
-        uint32_t word;
-        std::memcpy(&word, in + 4 * size_t(x), 4);
-        word = shuffle(Words4{word, 0, 0, 0})[0];
-        std::memcpy(out + 4 * size_t(x), &word, 4);
-    }
-}
-
-// B G R A to R G B A: bytes 0 and 2 change places.
-Words4 swapRedBlue(Words4 w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16); }
-// A R G B to R G B A: the word turns right by one byte.
-Words4 alphaLast(Words4 w) { return (w >> 8) | (w << 24); }
 
 // 16-bit R G B A pixels to 8-bit B G R A ones (the high byte of each channel), four at a time.
 void highBytesSwapped(const uint16_t* in, uint8_t* out, int width)
@@ -100,8 +73,8 @@ uint32_t work16ToHost16(uint32_t v)
 bool copyHostFrameToWorking(const uint8_t* src, size_t srcRowBytes, const FrameDef& source, uint8_t* dst,
                             size_t dstRowBytes, bool sixteenBit)
 {
-    const bool premiere = isPremiere(source.format);
-    if (!premiere && !isAfterEffects(source.format))
+    const bool premiere = isPremiereFormat(source.format);
+    if (!premiere && !isAfterEffectsFormat(source.format))
         return false;
     const unsigned channelBytes = source.channelFormat();
     if (channelBytes != 1 && channelBytes != 2)

@@ -7,6 +7,7 @@
 #include "sound_source.h"
 
 #include "codec_registration/codec_registry.h"
+#include "codec_registration/frame_def.h"
 #include "movie/frame_rate_snapping.h"
 #include "movie/movie_writer.h"
 #include "movie/stdio_movie_file.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int64_t kGeneratedFrames = 90;
 constexpr int64_t kAudioBlock = 1024;
-
-bool isPremiereFormat(uint32_t format)
-{
-    return (format & 0xFFFF00) == 0x10200;
-}
 
 // Sample frames of sound that play before video frame `frame` starts.
 int64_t soundFramesBefore(int64_t frame, const Rational& rate, int sampleRate)
@@ -133,9 +129,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& words)
     options.quality = int(line.integer("--quality", 4, 1, 5));
     if (line.has("--format")) {
         options.format = parseFormatCode(line.text("--format", ""));
-        const uint32_t family = options.format & 0xFFFF00;
-        const uint32_t channel = options.format & 0xFF;
-        if ((family != 0x10200 && family != 0x20100) || (channel != 1 && channel != 2 && channel != 4))
+        if (!isHostFrameFormat(options.format))
             throw std::invalid_argument("--format must be one of 0x10201 0x10202 0x10204 0x20101 0x20102 0x20104");
     }
     options.video = line.text("--video", "");

@@ -1,6 +1,8 @@
 #include "host_frame.h"
 
 #include "codec/jobs/huge_pages.h"
+#include "codec/jobs/pixel_words.h"
+#include "codec_registration/frame_def.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +11,6 @@
 #include <utility>
 
 namespace {
-
-bool isPremiere(uint32_t format)
-{
-    return (format & 0xFFFF00) == 0x10200;
-}
 
 // Channel order in memory: Premiere B G R A, After Effects A R G B (indices into R G B A).
 using PremiereOrder = std::integer_sequence<int, 2, 1, 0, 3>;
@@ -34,28 +31,14 @@ void layOut(const uint8_t* rgba, int width, int height, bool bottomUp, std::inte
     }
 }
 
-// 8-bit channels: each pixel is one word whose bytes move, four pixels at a time.
-using Words4 = uint32_t __attribute__((vector_size(16)));
-
+// 8-bit channels: each pixel is one word whose bytes move.
 template <typename Move>
-void layOutWords(const uint8_t* rgba, int width, int height, bool bottomUp, HostFrame& frame, Move move)
+void layOutWords(const uint8_t* rgba, int width, int height, bool bottomUp, HostFrame& frame, const Move& move)
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
         uint8_t* out = frame.pixels.data() + size_t(bottomUp ? height - 1 - y : y) * frame.rowBytes;
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            Words4 words;
-            std::memcpy(&words, in + 4 * size_t(x), sizeof words);
-            words = move(words);
-            std::memcpy(out + 4 * size_t(x), &words, sizeof words);
-        }
-        for (; x < width; ++x) {
-            Words4 word{};
-            std::memcpy(&word, in + 4 * size_t(x), 4);
-            word = move(word);
-            std::memcpy(out + 4 * size_t(x), &word, 4);
-        }
+        tessaro::shuffleWords(in, out, width, move);
     }
 }
 
@@ -78,12 +61,10 @@ void readBack(const HostFrame& frame, std::vector<uint16_t>& rgba16, std::intege
 
 void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, HostFrame& frame)
 {
-    const bool premiere = isPremiere(format);
-    if (!premiere && (format & 0xFFFF00) != 0x20100)
+    if (!isHostFrameFormat(format))
         throw std::invalid_argument("not a host frame format");
+    const bool premiere = isPremiereFormat(format);
     const size_t channelBytes = format & 0xFF;
-    if (channelBytes != 1 && channelBytes != 2 && channelBytes != 4)
-        throw std::invalid_argument("not a host frame format");
 
     frame.format = format;
     frame.width = width;
@@ -100,13 +81,10 @@ void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, Ho
 
     switch (channelBytes) {
     case 1:
-        // R G B A to B G R A swaps bytes 0 and 2; to A R G B turns the word left by a byte.
         if (premiere)
-            layOutWords(rgba, width, height, true, frame, [](Words4 w) {
-                return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
-            });
+            layOutWords(rgba, width, height, true, frame, tessaro::swapRedBlue);
         else
-            layOutWords(rgba, width, height, false, frame, [](Words4 w) { return (w << 8) | (w >> 24); });
+            layOutWords(rgba, width, height, false, frame, tessaro::alphaFirst);
         break;
     case 2: layOutAs(uint16_t{}, [](uint8_t v) { return uint16_t((unsigned(v) * 32768u + 127u) / 255u); }); break;
     default: layOutAs(float{}, [](uint8_t v) { return float(v) / 255.0f; }); break;
@@ -125,9 +103,9 @@ void readBack8(const HostFrame& frame, std::vector<uint16_t>& rgba16)
         uint16_t* out = rgba16.data() + size_t(y) * size_t(frame.width) * 4;
         int x = 0;
         for (; x + 4 <= frame.width; x += 4) {
-            Words4 words;
+            tessaro::Words4 words;
             std::memcpy(&words, in + 4 * size_t(x), sizeof words);
-            words = (words & 0xFF00FF00u) | ((words >> 16) & 0xFFu) | ((words & 0xFFu) << 16);
+            words = tessaro::swapRedBlue(words);
             Bytes16 bytes;
             std::memcpy(&bytes, &words, sizeof bytes);
             const Channels16 channels = __builtin_convertvector(bytes, Channels16) * uint16_t(257);
@@ -143,7 +121,7 @@ void readBack8(const HostFrame& frame, std::vector<uint16_t>& rgba16)
 
 void fromHostFrame(const HostFrame& frame, std::vector<uint16_t>& rgba16)
 {
-    if (!isPremiere(frame.format))
+    if (!isPremiereFormat(frame.format))
         throw std::invalid_argument("the importer returns Premiere Pro frames only");
     rgba16.resize(size_t(frame.width) * size_t(frame.height) * 4);
     switch (frame.format & 0xFF) {
