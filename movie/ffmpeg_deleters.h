@@ -8,7 +8,9 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 
 // Owners of the FFmpeg objects shared by the movie writer and the movie reader.
 
@@ -46,3 +48,20 @@ using InputFormatContextPtr = std::unique_ptr<AVFormatContext, InputFormatContex
 using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using DictGuard = std::unique_ptr<AVDictionary*, DictDeleter>;
+
+// A custom I/O context over a buffer of bufferSize bytes that it owns. Throws bufferFailure when
+// the buffer cannot be had, "couldn't allocate io context" when the context cannot.
+inline IOContextPtr makeIOContext(size_t bufferSize, bool writing, void* opaque,
+                                  int (*read)(void*, uint8_t*, int), int (*write)(void*, uint8_t*, int),
+                                  int64_t (*seek)(void*, int64_t, int), const char* bufferFailure)
+{
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    if (!buffer)
+        throw std::runtime_error(bufferFailure);
+    IOContextPtr context(avio_alloc_context(buffer, int(bufferSize), writing ? 1 : 0, opaque, read, write, seek));
+    if (!context) {
+        av_free(buffer);
+        throw std::runtime_error("couldn't allocate io context");
+    }
+    return context;
+}

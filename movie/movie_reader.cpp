@@ -87,14 +87,7 @@ void MovieReader::open(std::array<char, 4> codecTag)
     packet_.reset(av_packet_alloc());
     if (!packet_)
         throw std::runtime_error("couldn't allocate packet");
-    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize_));
-    if (!buffer)
-        throw std::runtime_error("couldn't allocate read buffer");
-    ioContext_.reset(avio_alloc_context(buffer, int(bufferSize_), 0, this, &c_onRead, nullptr, &c_onSeek));
-    if (!ioContext_) {
-        av_free(buffer);
-        throw std::runtime_error("couldn't allocate io context");
-    }
+    ioContext_ = makeIOContext(bufferSize_, false, this, &c_onRead, nullptr, &c_onSeek, "couldn't allocate read buffer");
 
     const AVInputFormat* mov = av_find_input_format("mov");
     AVFormatContext* context = avformat_alloc_context();

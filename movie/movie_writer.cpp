@@ -133,39 +133,21 @@ MovieWriter::MovieWriter(std::array<char, 4> codecTag, const std::string& encode
         if (!packet_)
             throw std::runtime_error("Could not allocate packet");
 
-        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize_));
-        if (!buffer)
-            throw std::runtime_error("couldn't allocate write buffer");
-        ioContext_.reset(avio_alloc_context(buffer, int(bufferSize_), 1, this, nullptr, &c_onWrite, &c_onSeek));
-        if (!ioContext_) {
-            av_free(buffer);
-            throw std::runtime_error("couldn't allocate io context");
-        }
+        ioContext_ =
+            makeIOContext(bufferSize_, true, this, nullptr, &c_onWrite, &c_onSeek, "couldn't allocate write buffer");
         formatContext_->pb = ioContext_.get();
         // By default the muxer flushes after every packet; the file callbacks are to see large
         // writes from the whole buffer.
         formatContext_->flush_packets = 0;
     } catch (...) {
-        try {
-            close();
-        } catch (const std::exception& e) {
-            report(e.what());
-        } catch (...) {
-            report("unhandled error on closing");
-        }
+        closeReporting();
         throw;
     }
 }
 
 MovieWriter::~MovieWriter()
 {
-    try {
-        close();
-    } catch (const std::exception& e) {
-        report(e.what());
-    } catch (...) {
-        report("unhandled error on closing");
-    }
+    closeReporting();
     ioContext_.reset();
     formatContext_.reset();
 }
@@ -323,6 +305,17 @@ int64_t MovieWriter::guessMoovSize() const
 int MovieWriter::settle(int muxerResult) const
 {
     return ioFailed_ ? AVERROR(EIO) : muxerResult;
+}
+
+void MovieWriter::closeReporting()
+{
+    try {
+        close();
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("unhandled error on closing");
+    }
 }
 
 void MovieWriter::report(const char* text) const

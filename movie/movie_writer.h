@@ -73,6 +73,8 @@ public:
 
 private:
     void report(const char* text) const;
+    // close(), its failure reported instead of thrown.
+    void closeReporting();
     // Runs a file callback's call: a negative result or an exception (reported; `unhandled` for
     // one that is not a std::exception) marks the I/O as failed.
     template <typename Call>
