@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kNewestWeight = 0.9;
 
 } // namespace
 
@@ -22,7 +21,7 @@ void ExporterJobWriter::enqueueWrite(std::future<ExportJobPtr> future)
 
 double ExporterJobWriter::utilisation() const
 {
-    return utilisation_;
+    return meter_.value();
 }
 
 ExportJobPtr ExporterJobWriter::write()
@@ -52,25 +51,14 @@ ExportJobPtr ExporterJobWriter::writeOldest()
     ExportJobPtr job = oldest.get();
     KST_DEBUG(job->name, " writing");
 
-    if (lastEnd_ == Clock::time_point{})
-        lastEnd_ = Clock::now();
-    start_ = Clock::now();
+    meter_.start();
     const EncodeOutput& output = job->output;
     if (job->type() == kVideoJobType)
         movieWriter_->writeVideoFrame(output.bytes.data(), output.bytes.size());
     else
         movieWriter_->writeAudioFrame(output.bytes.data(), output.bytes.size(), job->time);
-
-    const Clock::time_point now = Clock::now();
-    const Clock::duration busy = now - start_;
-    const Clock::duration span = now - lastEnd_;
-    if (now != lastEnd_) {
-        utilisation_ = utilisation_ * (1 - kNewestWeight) +
-                       kNewestWeight * double(busy.count()) / double(span.count());
-    }
-    lastEnd_ = now;
-    const std::chrono::duration<double, std::milli> took = busy;
-    KST_DEBUG(job->name, " writing took ", took.count(), "ms  utilisation=", utilisation_.load());
+    const std::chrono::duration<double, std::milli> took = meter_.finish();
+    KST_DEBUG(job->name, " writing took ", took.count(), "ms  utilisation=", meter_.value());
     return job;
 }
 

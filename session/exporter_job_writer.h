@@ -2,9 +2,8 @@
 
 #include "movie/movie_writer.h"
 #include "session/export_jobs.h"
+#include "session/utilisation_meter.h"
 
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <future>
 #include <memory>
@@ -31,16 +30,12 @@ public:
     void close();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     ExportJobPtr writeOldest();
 
     bool failed_ = false;
     std::mutex writeMutex_;
     std::unique_ptr<MovieWriter> movieWriter_;
-    Clock::time_point lastEnd_{};
-    Clock::time_point start_{};
-    std::atomic<double> utilisation_{1.0};
+    UtilisationMeter meter_;
     std::mutex queueMutex_;
     std::deque<std::future<ExportJobPtr>> futures_;
 };

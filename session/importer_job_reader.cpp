@@ -27,9 +27,7 @@ ImportJobPtr ImporterJobReader::read()
     if (!job)
         return nullptr;
 
-    if (lastEnd_ == Clock::time_point{})
-        lastEnd_ = Clock::now();
-    start_ = Clock::now();
+    meter_.start();
     try {
         if (!movieReader_)
             throw std::runtime_error("movie closed");
@@ -38,13 +36,7 @@ ImportJobPtr ImporterJobReader::read()
         job->failed = true;
         return job;
     }
-    const Clock::time_point now = Clock::now();
-    if (now != lastEnd_) {
-        const double busy = double((now - start_).count());
-        const double span = double((now - lastEnd_).count());
-        utilisation_ = utilisation_ * (1 - 0.9) + 0.9 * busy / span;
-    }
-    lastEnd_ = now;
+    meter_.finish();
     return job;
 }
 

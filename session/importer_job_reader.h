@@ -2,9 +2,8 @@
 
 #include "movie/movie_reader.h"
 #include "session/import_job.h"
+#include "session/utilisation_meter.h"
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,19 +20,15 @@ public:
     // input, or marked failed when the read threw. Empty when nothing waits or another thread is
     // reading.
     ImportJobPtr read();
-    // Smoothed share of the time spent reading, 1.0 before the second read.
-    double utilisation() const { return utilisation_; }
+    // Smoothed share of the time spent reading, 1.0 before the first read.
+    double utilisation() const { return meter_.value(); }
     // Closes the movie. Requests read afterwards fail.
     void close();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     std::mutex mutex_;
     bool failed_ = false;  // taking a request threw
     std::vector<ImportJobPtr> jobs_;
     std::unique_ptr<MovieReader> movieReader_;
-    Clock::time_point lastEnd_{};
-    Clock::time_point start_{};
-    std::atomic<double> utilisation_{1.0};
+    UtilisationMeter meter_;  // a failed read leaves it as it was
 };
