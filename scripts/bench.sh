@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the codec and the whole export road against FFmpeg's HAP Alpha and ProRes 4444 encoders
 # on the same machine and run, then runs the benchmark suite (reporting medians):
-#   1. builds tessaro-host and the benchmarks optimised (build/bench);
+#   1. builds tessaro-host and the benchmarks optimised (build/release, shared with the tests);
 #   2. makes 60 frames of 1920x1080 8-bit RGBA with FFmpeg's testsrc2;
 #   3. exports them with tessaro-host (quality 4, 8-bit Premiere Pro frames, no audio) and encodes
 #      them with FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on disk, each whole
@@ -14,9 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON \
-  -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_BENCHMARKS=ON >/dev/null
+dir=build/release
+bash scripts/configure.sh "$dir" >/dev/null
 cmake --build "$dir" --target tessaro_bench tessaro-host
 
 runs=${BENCH_RUNS:-5}

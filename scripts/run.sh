@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-build=build/run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF >/dev/null
+build=build/release
+bash scripts/configure.sh "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tessaro-host
 
 host="$build/hosts/tessaro_host/tessaro-host"

@@ -12,8 +12,7 @@ jobs=$(nproc)
 build_and_test() {
   local dir=$1 sanitize=$2 benchmarks=$3 target=$4
   shift 4
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
-    -DTESSARO_BUILD_BENCHMARKS="$benchmarks"
+  bash scripts/configure.sh "$dir" "$sanitize" "$benchmarks"
   cmake --build "$dir" -j "$jobs" --target "$target"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
 }

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures one build folder the way every script of the project does, so that the test, run and
+# bench scripts share the optimised build instead of compiling the project once each:
+#   scripts/configure.sh DIR [SANITIZER] [BENCHMARKS]    SANITIZER: "", address or thread
+#                                                        BENCHMARKS: ON or OFF (default ON)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=$1
+sanitize=${2:-}
+benchmarks=${3:-ON}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
+  -DTESSARO_BUILD_BENCHMARKS="$benchmarks"
