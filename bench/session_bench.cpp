@@ -89,15 +89,8 @@ void ImportFrame(benchmark::State& state)
         writeBenchMovie(path, kWidth, kHeight, int(kDistinctFrames));
         return path;
     }();
-    std::FILE* file = std::fopen(movie.c_str(), "rb");
-    const auto size = int64_t(std::filesystem::file_size(movie));
-    MovieReader reader(
-        CodecRegistry::details().fourCC, size,
-        [file](uint8_t* buffer, int bytes) { return std::fread(buffer, 1, size_t(bytes), file); },
-        [file](int64_t offset, int whence) {
-            return fseeko(file, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
-        },
-        [](const char*) {}, [file] { return std::fclose(file); });
+    const std::unique_ptr<MovieReader> reader =
+        openStdioMovieReader(movie, CodecRegistry::details().fourCC, [](const char*) {});
     DecoderPtr decoder = CodecRegistry::codec()->decoderFactory(
         std::make_unique<DecoderParametersBase>(FrameDef(int(kWidth), int(kHeight), format)));
     std::unique_ptr<DecoderJob> job = decoder->create();
@@ -105,7 +98,7 @@ void ImportFrame(benchmark::State& state)
     std::vector<uint8_t> sample;
     int frame = 0;
     measureFrames(state, [&] {
-        reader.readVideoFrame(frame++ % int(kDistinctFrames), sample);
+        reader->readVideoFrame(frame++ % int(kDistinctFrames), sample);
         job->decode(sample);
         job->copyLocalToExternal(host.pixels.data(), host.rowBytes);
         benchmark::DoNotOptimize(host.pixels.data());

@@ -65,3 +65,21 @@ MovieFile createMovieFile(const std::string& path, MovieErrorCallback onError)
     };
     return file;
 }
+
+std::unique_ptr<MovieReader> openStdioMovieReader(const std::string& path, std::array<char, 4> codecTag,
+                                                  MovieReader::LogFn log)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    int64_t size = -1;
+    if (fseeko(file, 0, SEEK_END) == 0)
+        size = ftello(file);
+    fseeko(file, 0, SEEK_SET);
+    return std::make_unique<MovieReader>(
+        codecTag, size, [file](uint8_t* buffer, int bytes) { return std::fread(buffer, 1, size_t(bytes), file); },
+        [file](int64_t offset, int whence) {
+            return fseeko(file, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+        },
+        std::move(log), [file] { return std::fclose(file); });
+}

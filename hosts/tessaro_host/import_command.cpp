@@ -7,6 +7,7 @@
 #include "codec/jobs/huge_pages.h"
 #include "codec_registration/codec_registry.h"
 #include "movie/movie_reader.h"
+#include "movie/stdio_movie_file.h"
 #include "session/importer.h"
 
 #include <chrono>
@@ -18,26 +19,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The movie over buffered standard file I/O, as the host's importer opens it.
-std::unique_ptr<MovieReader> openMovie(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw std::runtime_error("cannot open " + path);
-    int64_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0)
-        size = ftello(file);
-    fseeko(file, 0, SEEK_SET);
-    return std::make_unique<MovieReader>(
-        CodecRegistry::details().fourCC, size,
-        [file](uint8_t* buffer, int bytes) { return std::fread(buffer, 1, size_t(bytes), file); },
-        [file](int64_t offset, int whence) {
-            return fseeko(file, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
-        },
-        [](const char* text) { std::fprintf(stderr, "tessaro-host: %s\n", text); },
-        [file] { return std::fclose(file); });
-}
 
 // One requested frame: filled by an import worker, written out by the host thread in order.
 struct PendingFrame {
@@ -127,7 +108,9 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words)
 ImportReport runImport(const ImportOptions& options)
 {
     ImportReport report;
-    std::unique_ptr<MovieReader> reader = openMovie(options.input);
+    std::unique_ptr<MovieReader> reader =
+        openStdioMovieReader(options.input, CodecRegistry::details().fourCC,
+                             [](const char* text) { std::fprintf(stderr, "tessaro-host: %s\n", text); });
     report.width = reader->width();
     report.height = reader->height();
     const int64_t available = reader->numFrames();
