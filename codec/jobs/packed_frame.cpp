@@ -12,6 +12,11 @@ namespace tessaro {
 
 namespace {
 
+[[noreturn]] void frameSizeNotSupported()
+{
+    throw std::runtime_error("frame size not supported by the Tessaro codec");
+}
+
 uint32_t loadWord(const uint8_t* bytes)
 {
     uint32_t word;
@@ -61,9 +66,19 @@ void TessaroCompressGetBufferSizes(unsigned width, unsigned height, bool, int, u
 {
     const std::optional<uint32_t> capacity = unpackedFrameCapacity(width, height);
     if (!capacity)
-        throw std::runtime_error("frame size not supported by the Tessaro codec");
+        frameSizeNotSupported();
     unpackedSize = *capacity;
     packedSize = unsigned(LZ4_compressBound(int(*capacity))) + unsigned(kEncodedFrameHeaderBytes);
+}
+
+uint32_t requireCodedFrameSize(const FrameDef& frameDef)
+{
+    // A width or height below 1 is an empty picture, which has no capacity either.
+    const std::optional<uint32_t> capacity =
+        unpackedFrameCapacity(uint32_t(std::max(frameDef.width, 0)), uint32_t(std::max(frameDef.height, 0)));
+    if (!capacity)
+        frameSizeNotSupported();
+    return *capacity;
 }
 
 } // namespace tessaro

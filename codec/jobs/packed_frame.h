@@ -4,6 +4,8 @@
 // words (magic "1XVQ", unpacked size, packed size, packing kind) followed by the packed size bytes
 // of the coded frame, packed as the kind says. And the sizes an encoder job works with.
 
+#include "codec_registration/frame_def.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +40,10 @@ constexpr uint32_t kMaxFrameSide = 16384;
 // same buffer: the larger of W x H x 4 bytes and the coded frame's upper bound with alpha. Nothing
 // for an empty picture or one too large for the packer (LZ4 takes at most LZ4_MAX_INPUT_SIZE bytes).
 std::optional<uint32_t> unpackedFrameCapacity(uint32_t width, uint32_t height);
+
+// The unpacked capacity of a job's frame description. Throws std::runtime_error "frame size not
+// supported by the Tessaro codec" for a width or height below 1 or a picture without a capacity.
+uint32_t requireCodedFrameSize(const FrameDef& frameDef);
 
 // unpackedSize becomes unpackedFrameCapacity(width, height) and packedSize LZ4_compressBound of
 // it plus the header. The alpha flag, the quality and the last two arguments change nothing.

@@ -1,7 +1,6 @@
 #include "codec/jobs/tessaro_metal_decoder_job.h"
 
 #include "codec/coded_frame/coded_frame_layout.h"
-#include "codec/jobs/frame_size.h"
 #include "codec/jobs/frame_unpacking.h"
 #include "codec/jobs/host_layout.h"
 #include "codec/jobs/huge_pages.h"
