@@ -1,6 +1,6 @@
 #include "codec/jobs/buffer_cache.h"
 
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 
 #include <stdexcept>
 
@@ -29,13 +29,13 @@ std::vector<uint8_t>* BufferCache::getBuffer(size_t iSizeBytes)
     if (entries_.size() < kMaxEntries) {
         // Within the reserved room: appending moves no entry.
         entries_.push_back(BufCacheEntry{{}, true});
-        resizeOnHugePages(entries_.back().buffer, iSizeBytes);
+        memory::resizeOnHugePages(entries_.back().buffer, iSizeBytes);
         return &entries_.back().buffer;
     }
     if (!firstFree)
         throw std::runtime_error("frame buffer pool exhausted");
     // A free entry's memory belongs to nobody, so it may grow; the entry itself stays in place.
-    resizeOnHugePages(firstFree->buffer, iSizeBytes);
+    memory::resizeOnHugePages(firstFree->buffer, iSizeBytes);
     firstFree->inUse = true;
     return &firstFree->buffer;
 }

@@ -3,7 +3,7 @@
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/jobs/frame_unpacking.h"
 #include "codec/jobs/host_layout.h"
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ uint32_t codedWord(const std::vector<uint8_t>& coded, uint32_t index)
 TessaroMetalDecoderJob::TessaroMetalDecoderJob(const FrameDef& frameDef)
     : frameDef_(frameDef), unpackedCapacity_(requireCodedFrameSize(frameDef)), buffers_(2)
 {
-    resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef.width) * uint64_t(frameDef.height) * 8));
+    memory::resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef.width) * uint64_t(frameDef.height) * 8));
     processor_ = std::make_unique<TessaroProcessor>();
 }
 
@@ -55,7 +55,7 @@ void TessaroMetalDecoderJob::doDecode(std::vector<uint8_t>& sample)
     // Nothing larger than the job's own frame is ever allocated for a sample.
     if (header.unpackedSize > unpackedCapacity_)
         sizeCheckFailed();
-    resizeOnHugePages(coded, header.unpackedSize);
+    memory::resizeOnHugePages(coded, header.unpackedSize);
 
     const int64_t unpacked = unpackFramePayload(header.packingKind, packed.data() + kEncodedFrameHeaderBytes,
                                                 header.packedSize, coded.data(), header.unpackedSize);

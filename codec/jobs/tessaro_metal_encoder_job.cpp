@@ -2,7 +2,7 @@
 
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/jobs/host_layout.h"
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 #include "codec/jobs/packed_frame.h"
 
 #include <lz4.h>
@@ -48,7 +48,7 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     attributes_.reset = false;
 
     const size_t rowBytes = size_t(width) * attributes_.bytesPerPixel;
-    resizeOnHugePages(localPicture_, rowBytes * height);
+    memory::resizeOnHugePages(localPicture_, rowBytes * height);
     FrameDef source = frameDef_;
     if (hostFormat != 0)
         source.format = hostFormat;
@@ -76,7 +76,7 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
     // and the vector's bytes past what the last frame used are not zeroed again without need.
     const uint32_t room = std::min<uint32_t>(uint32_t(LZ4_compressBound(int(codedSize))),
                                              packedCapacity_ - kEncodedFrameHeaderBytes);
-    resizeOnHugePages(out.bytes, kEncodedFrameHeaderBytes + size_t(room));
+    memory::resizeOnHugePages(out.bytes, kEncodedFrameHeaderBytes + size_t(room));
     const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
                                                 reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
                                                 int(codedSize), int(room));

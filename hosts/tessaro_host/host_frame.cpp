@@ -1,6 +1,6 @@
 #include "host_frame.h"
 
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 #include "codec/jobs/pixel_words.h"
 #include "codec_registration/frame_def.h"
 
@@ -70,7 +70,7 @@ void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, Ho
     frame.width = width;
     frame.height = height;
     frame.rowBytes = size_t(width) * 4 * channelBytes;
-    tessaro::resizeOnHugePages(frame.pixels, frame.rowBytes * size_t(height));
+    memory::resizeOnHugePages(frame.pixels, frame.rowBytes * size_t(height));
     const auto layOutAs = [&](auto channel, auto convert) {
         using Channel = decltype(channel);
         if (premiere)

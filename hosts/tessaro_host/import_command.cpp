@@ -4,7 +4,7 @@
 #include "host_frame.h"
 #include "progress.h"
 
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 #include "codec_registration/codec_registry.h"
 #include "movie/movie_reader.h"
 #include "movie/stdio_movie_file.h"
@@ -152,7 +152,7 @@ ImportReport runImport(const ImportOptions& options)
                 slot.frame.pixels = std::move(spare.back());
                 spare.pop_back();
             }
-            tessaro::resizeOnHugePages(slot.frame.pixels, slot.frame.rowBytes * size_t(report.height));
+            memory::resizeOnHugePages(slot.frame.pixels, slot.frame.rowBytes * size_t(report.height));
             importer.requestFrame(
                 int(next),
                 [&frames, &slot](const DecoderJob& job) {

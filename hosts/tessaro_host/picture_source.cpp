@@ -1,6 +1,6 @@
 #include "picture_source.h"
 
-#include "codec/jobs/huge_pages.h"
+#include "platform/memory/huge_pages.h"
 
 #include <cmath>
 #include <filesystem>
@@ -49,7 +49,7 @@ public:
 
     bool render(int64_t, std::vector<uint8_t>& rgba) override
     {
-        tessaro::resizeOnHugePages(rgba, frameBytes_);
+        memory::resizeOnHugePages(rgba, frameBytes_);
         file_.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(frameBytes_));
         return size_t(file_.gcount()) == frameBytes_;
     }
