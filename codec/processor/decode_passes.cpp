@@ -34,12 +34,6 @@ NS::SharedPtr<MTL::ComputeCommandEncoder> beginDecodePass(MTL::CommandBuffer* co
     return encoder;
 }
 
-void dispatchDecodeGrid(MTL::ComputeCommandEncoder& encoder, const Dispatch& grid)
-{
-    const auto size = [](metal::uint3 value) { return MTL::Size(value.x, value.y, value.z); };
-    encoder.dispatchThreadgroups(size(grid.threadgroups), size(grid.threadsPerThreadgroup));
-}
-
 } // namespace
 
 void TessaroProcessorInterface::decodeTessaroFrameWithqvxBuffer(const MTL::Buffer* qvxBuffer,
@@ -53,7 +47,7 @@ void TessaroProcessorInterface::decodeTessaroFrameWithqvxBuffer(const MTL::Buffe
         const auto encoder =
             beginDecodePass(commandBuffer, "Read Bit Field Data", cb, qvxBuffer, _bitfieldTexture.get());
         encoder->setComputePipelineState(g_readBitfieldPipelineState.get());
-        dispatchDecodeGrid(*encoder, dispatch::readBitfieldRowData(*layout));
+        dispatchGrid(*encoder, dispatch::readBitfieldRowData(*layout));
         encoder->endEncoding();
     }
     const auto encoder = beginDecodePass(commandBuffer,
@@ -62,7 +56,7 @@ void TessaroProcessorInterface::decodeTessaroFrameWithqvxBuffer(const MTL::Buffe
     encoder->setTexture(_outputTexture.get(), bindings::decodeLumaChromaBlocks::kOutputTexture);
     encoder->setComputePipelineState(_bHasAlpha ? g_decodeLumaAlphaPipelineState.get()
                                                 : g_decodeLumaNoAlphaPipelineState.get());
-    dispatchDecodeGrid(*encoder, dispatch::decodeLumaChromaBlocks(*layout));
+    dispatchGrid(*encoder, dispatch::decodeLumaChromaBlocks(*layout));
     const MTL::Resource* const written[] = {_outputTexture.get()};
     encoder->memoryBarrier(written, 1);
     encoder->endEncoding();

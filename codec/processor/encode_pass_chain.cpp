@@ -58,13 +58,6 @@ NS::SharedPtr<MTL::ComputeCommandEncoder> beginComputePass(MTL::CommandBuffer* c
     return encoder;
 }
 
-MTL::Size size(metal::uint3 value) { return MTL::Size(value.x, value.y, value.z); }
-
-void dispatchGrid(MTL::ComputeCommandEncoder& encoder, const Dispatch& grid)
-{
-    encoder.dispatchThreadgroups(size(grid.threadgroups), size(grid.threadsPerThreadgroup));
-}
-
 } // namespace
 
 void TessaroProcessorInterface::encodeTessaroFrameWithcommandBuffer(MTL::CommandBuffer* commandBuffer,

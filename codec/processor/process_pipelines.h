@@ -4,6 +4,7 @@
 // nine encode and three decode kernels. Made once, by the first processor constructed on any
 // thread, and only read from then on; never released.
 
+#include "codec/kernels/kernel_bindings.h"
 #include "platform/metal/metal.h"
 
 #include <atomic>
@@ -35,5 +36,12 @@ extern std::atomic<bool> g_bStaticInitialized;
 // found on this system"; a library or pipeline failure is logged and answers false, and the next
 // call tries everything again.
 bool initializeProcessPipelines();
+
+// Records a dispatch of the encoder's pipeline over a grid of threadgroups.
+inline void dispatchGrid(MTL::ComputeCommandEncoder& encoder, const kernels::Dispatch& grid)
+{
+    const auto size = [](metal::uint3 value) { return MTL::Size(value.x, value.y, value.z); };
+    encoder.dispatchThreadgroups(size(grid.threadgroups), size(grid.threadsPerThreadgroup));
+}
 
 } // namespace tessaro
