@@ -63,13 +63,9 @@ unsigned LZFDecompress(const void* in, unsigned inLength, void* out, unsigned ou
             return 0;
         }
         const size_t ref = op - distance;
-        if (distance >= count) {
-            MemCopy(output + op, output + ref, unsigned(count));
-        } else {
-            // Overlapping: each byte copied may be the source of a later one.
-            for (size_t i = 0; i < count; ++i)
-                output[op + i] = output[ref + i];
-        }
+        // MemCopy copies the lowest byte first, so a reference overlapping what it writes repeats
+        // the bytes just copied, as the format means it to.
+        MemCopy(output + op, output + ref, unsigned(count));
         op += count;
     }
     return unsigned(op);
