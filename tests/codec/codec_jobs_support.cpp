@@ -124,10 +124,15 @@ DecoderPtr makeDecoder(uint32_t width, uint32_t height, unsigned format)
         std::make_unique<DecoderParametersBase>(FrameDef(int(width), int(height), format)));
 }
 
-std::vector<uint8_t> encodeSample(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsigned formatArgument)
+void copyIn(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsigned formatArgument)
 {
     const HostFrame frame = hostFrameOf(picture, hostFormat);
     job.copyExternalToLocal(frame.bytes.data(), frame.rowBytes, formatArgument);
+}
+
+std::vector<uint8_t> encodeSample(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsigned formatArgument)
+{
+    copyIn(job, picture, hostFormat, formatArgument);
     EncodeOutput out;
     job.encode(out);
     return out.bytes;

@@ -40,6 +40,9 @@ std::vector<std::array<double, 4>> unitPixels(const Picture& picture);
 EncoderPtr makeEncoder(uint32_t width, uint32_t height, unsigned format, int quality, CodecAlpha alpha);
 DecoderPtr makeDecoder(uint32_t width, uint32_t height, unsigned format);
 
+// Hands the picture, laid out in hostFormat, to the job with formatArgument (0: the encoder's own
+// format).
+void copyIn(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsigned formatArgument = 0);
 // One sample of the picture made by an encoder job, the picture laid out in hostFormat and handed
 // over with formatArgument (0: the encoder's own format).
 std::vector<uint8_t> encodeSample(EncoderJob& job, const Picture& picture, unsigned hostFormat,

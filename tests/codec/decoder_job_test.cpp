@@ -4,6 +4,7 @@
 #include "codec/jobs/packed_frame.h"
 #include "platform/metal/testing_hooks.h"
 #include "tests/codec/codec_jobs_support.h"
+#include "tests/support/runtime_error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ constexpr double kSamePictureDb = 15;
 // What decoding the sample threw, or "(nothing thrown)".
 std::string decodeFailure(DecoderJob& job, std::vector<uint8_t> sample)
 {
-    try {
-        job.decode(sample);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
+    return test_support::runtimeErrorOf([&] { job.decode(sample); });
 }
 
 // The sample without its last bytes, its header's packed size following.

@@ -6,6 +6,7 @@
 #include "codec/jobs/packed_frame.h"
 #include "platform/metal/testing_hooks.h"
 #include "tests/codec/codec_jobs_support.h"
+#include "tests/support/runtime_error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,10 @@ constexpr uint32_t kEncodeHeight = 24;
 
 std::string encodeFailure(EncoderJob& job)
 {
-    try {
+    return test_support::runtimeErrorOf([&] {
         EncodeOutput out;
         job.encode(out);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
-
-void copyIn(EncoderJob& job, const Picture& picture, unsigned hostFormat, unsigned formatArgument = 0)
-{
-    const HostFrame frame = hostFrameOf(picture, hostFormat);
-    job.copyExternalToLocal(frame.bytes.data(), frame.rowBytes, formatArgument);
+    });
 }
 
 TEST(EncoderJob, SamplesCarryTheHeaderAndAnAlphaLayerWhateverTheAlphaSetting)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/runtime_error_of.h"
+
 // Test helpers for the processor: frame attributes, one encode into a buffer of the coded frame's
 // capacity, and the text of what an operation threw.
 
@@ -88,16 +90,6 @@ inline uint32_t wordAt(const std::vector<uint8_t>& coded, uint32_t index)
     return word;
 }
 
-// What operation threw as std::runtime_error, or "(nothing thrown)".
-template <typename Operation>
-std::string runtimeErrorOf(Operation&& operation)
-{
-    try {
-        operation();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
+using test_support::runtimeErrorOf;
 
 } // namespace codec_test
