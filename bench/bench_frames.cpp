@@ -28,9 +28,9 @@ EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int qua
         std::array<uint32_t, 2>{0, 0}, quality));
 }
 
-void writeBenchMovie(const std::string& path, uint32_t width, uint32_t height, int frames)
+std::unique_ptr<Exporter> makeBenchExporter(const std::string& path, uint32_t width, uint32_t height, uint32_t format,
+                                            int frames, const ExporterConfiguration& workers)
 {
-    const uint32_t format = kHostFormatPremiere8;
     const CodecDetails& details = CodecRegistry::details();
     const MovieErrorCallback ignore = [](const char*) {};
     MovieFile file = createMovieFile(path, ignore);
@@ -40,12 +40,19 @@ void writeBenchMovie(const std::string& path, uint32_t width, uint32_t height, i
                                                 encoder->encodedBitDepth(), Rational{30, 1}, frames, 0, file, ignore,
                                                 false);
     writer->writeHeader();
-    Exporter exporter(std::move(encoder), std::move(writer), ExporterConfiguration{4, 4});
+    return std::make_unique<Exporter>(std::move(encoder), std::move(writer), workers);
+}
+
+void writeBenchMovie(const std::string& path, uint32_t width, uint32_t height, int frames)
+{
+    const uint32_t format = kHostFormatPremiere8;
+    const std::unique_ptr<Exporter> exporter =
+        makeBenchExporter(path, width, height, format, frames, ExporterConfiguration{4, 4});
     for (int frame = 0; frame < frames; ++frame) {
         const BenchHostFrame host = makeHostFrame(width, height, format, uint32_t(frame));
-        exporter.dispatchVideo(frame, host.pixels.data(), host.rowBytes, 0);
+        exporter->dispatchVideo(frame, host.pixels.data(), host.rowBytes, 0);
     }
-    exporter.close();
+    exporter->close();
 }
 
 std::string temporaryPath(const std::string& name)

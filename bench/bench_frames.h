@@ -4,8 +4,11 @@
 // and the sessions.
 
 #include "codec_registration/codec_registry.h"
+#include "codec_registration/exporter_configuration.h"
+#include "session/exporter.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,11 @@ BenchHostFrame makeHostFrame(uint32_t width, uint32_t height, uint32_t format, u
 
 // The codec's encoder for frames of this size and format, with alpha, at this quality.
 EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality);
+
+// An export session writing a movie of frames of this size and format to `path` at quality 4 and
+// 30 frames/s, its header written; `frames` is the expected count (0: unknown).
+std::unique_ptr<Exporter> makeBenchExporter(const std::string& path, uint32_t width, uint32_t height, uint32_t format,
+                                            int frames, const ExporterConfiguration& workers);
 
 // A movie of `frames` pictures of this size at quality 4, written to `path` through an export
 // session.

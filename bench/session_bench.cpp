@@ -52,16 +52,9 @@ void Export(benchmark::State& state)
     const auto& frames = hostFrames();
     const std::string path = temporaryPath("export.mov");
     {
-        const CodecDetails& details = CodecRegistry::details();
-        const MovieErrorCallback ignore = [](const char*) {};
-        MovieFile file = createMovieFile(path, ignore);
-        file.open();
-        EncoderPtr encoder = makeEncoder(kWidth, kHeight, kFormat, 4);
-        auto writer = std::make_unique<MovieWriter>(details.fourCC, details.shortName, int(kWidth), int(kHeight),
-                                                    encoder->encodedBitDepth(), Rational{30, 1}, 0, 0, file, ignore,
-                                                    false);
-        writer->writeHeader();
-        Exporter exporter(std::move(encoder), std::move(writer), ExporterConfiguration{workers, workers});
+        const std::unique_ptr<Exporter> exporterPtr =
+            makeBenchExporter(path, kWidth, kHeight, kFormat, 0, ExporterConfiguration{workers, workers});
+        Exporter& exporter = *exporterPtr;
         int64_t time = 0;
         const auto dispatch = [&] {
             const BenchHostFrame& frame = frames[size_t(time) % frames.size()];
