@@ -75,34 +75,22 @@ LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
     const uint32_t qmax = truncateToUnsigned(largest * 4095.0f + 0.5f);
     const float lo = float(qmin) * kInv4095;
     const float hi = float(qmax) * kInv4095;
-    const float range = hi - lo;
 
-    // What EvalEncodeLumaRow computes for b = 1, 2, 3 and quantiseRow for b = 4, with each value's
-    // position t in [lo, hi] divided out once for all four.
-    constexpr float kLevels[kMaxBitsPerPixel] = {1.0f, 3.0f, 7.0f, 15.0f};
-    constexpr float kSteps[kMaxBitsPerPixel] = {1.0f / 1.0f, 1.0f / 3.0f, 1.0f / 7.0f, 1.0f / 15.0f};
+    // Each row takes the fewest bits whose error stays below the threshold, four at the most.
     uint32_t bitsPerPixel[kLumaBlockRows];
     uint32_t packed[kLumaBlockRows];
     for (uint32_t r = 0; r < kLumaBlockRows; ++r) {
-        const float (&values)[4] = luma[r];
-        float t[4];
-        for (uint32_t c = 0; c < 4; ++c)
-            t[c] = hi == lo ? 0.0f : clamp01((values[c] - lo) / range);
         uint32_t b = 1;
-        for (; b <= kMaxBitsPerPixel; ++b) {
+        for (; b < kMaxBitsPerPixel; ++b) {
+            const LumaRowCode row = EvalEncodeLumaRow(luma[r], lo, hi, b);
+            packed[r] = row.packed;
+            if (row.error < errorThreshold)
+                break;
+        }
+        if (b == kMaxBitsPerPixel) {
             uint32_t indices[4];
-            for (uint32_t c = 0; c < 4; ++c)
-                indices[c] = truncateToUnsigned(t[c] * kLevels[b - 1] + 0.5f);
+            quantiseRow(luma[r], lo, hi, b, indices);
             packed[r] = packRow(indices, b);
-            if (b == kMaxBitsPerPixel)
-                break;
-            float error = 0.0f;
-            for (uint32_t c = 0; c < 4; ++c) {
-                const float decoded = float(indices[c]) * range * kSteps[b - 1] + lo;
-                error = c == 0 ? std::fabs(decoded - values[c]) : error + std::fabs(decoded - values[c]);
-            }
-            if (error < errorThreshold)
-                break;
         }
         bitsPerPixel[r] = b;
     }
