@@ -26,7 +26,7 @@ const CodecDetails kCodecDetails{
     "Quicktime Tessaro Format",
     "Tessaro",
     "mov",
-    {'q', 'v', 'x', '0'},
+    {'q', 'v', 'x', '\0'},
     {'q', 'v', 'x', 'c'},
     {},
     {0, 0, 0, 0},

@@ -9,5 +9,10 @@ cd "$(dirname "$0")/.."
 dir=$1
 sanitize=${2:-}
 benchmarks=${3:-ON}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
+# ccache, where a developer has it, shares compiled objects between build folders and checkouts.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" "${launcher[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
   -DTESSARO_BUILD_BENCHMARKS="$benchmarks"

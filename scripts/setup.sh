@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   liblz4-dev nlohmann-json3-dev libutfcpp-dev libtbb-dev
+  libplist-dev     # the Premiere Pro plug-in reads the host's paths property list
   libavformat-dev libavcodec-dev libavutil-dev
   ffmpeg           # ffprobe and ffmpeg read our movies in the end-to-end tests
   liblzf-dev       # tests only: makes LZF samples and cross-checks our decoder

@@ -13,7 +13,7 @@ TEST(CodecDetails, DescribesTessaro)
     EXPECT_EQ(details.shortName, "Tessaro");
     EXPECT_EQ(details.extension, "mov");
     EXPECT_EQ(memoryOrderCode(details.fourCC), 0x63787671u);  // bytes q v x c
-    EXPECT_EQ(memoryOrderCode(details.fileType), 0x30787671u);
+    EXPECT_EQ(memoryOrderCode(details.fileType), 0x00787671u);  // bytes q v x NUL
     EXPECT_FALSE(details.hasSubTypes());
     EXPECT_TRUE(details.hasQualityForSubType({'a', 'b', 'c', 'd'}));
     EXPECT_EQ(details.quality.names.begin()->first, 1);
