@@ -1,3 +1,7 @@
+# Every plug-in is built as a bundle folder of its own, ${TESSARO_PLUGIN_DIR}/NAME/, holding the
+# library NAME.so beside its resources (presets, window descriptions), the way a host finds them.
+set(TESSARO_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
+
 # tessaro_add_plugin(NAME SOURCES ... ENTRIES ... [LIBS ...])
 # A plug-in is a shared library that a host loads with dlopen. It links the system's static
 # libraries in, shows the host nothing but its entry points (everything else stays local, so two
@@ -12,6 +16,7 @@ function(tessaro_add_plugin name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY "${TESSARO_PLUGIN_DIR}/${name}"
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
