@@ -32,7 +32,6 @@ uint32_t codedWord(const std::vector<uint8_t>& coded, uint32_t index)
 TessaroMetalDecoderJob::TessaroMetalDecoderJob(const FrameDef& frameDef)
     : frameDef_(frameDef), unpackedCapacity_(requireCodedFrameSize(frameDef)), buffers_(2)
 {
-    memory::resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef.width) * uint64_t(frameDef.height) * 8));
     processor_ = std::make_unique<TessaroProcessor>();
 }
 
@@ -63,6 +62,9 @@ void TessaroMetalDecoderJob::doDecode(std::vector<uint8_t>& sample)
         badFrame("decompressed size does not match the QVX decompressed size");
     checkCodedFrame(header.unpackedSize);
 
+    // Made for the first frame that fits: a movie that claims a huge picture over frames that do
+    // not fit it costs nothing.
+    memory::resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef_.width) * uint64_t(frameDef_.height) * 8));
     if (!processor_->decodeTessaroFrame(coded.data(), outputPicture_.data(), false))
         throw std::runtime_error("Tessaro decode failure");
 }
@@ -72,11 +74,12 @@ void TessaroMetalDecoderJob::checkCodedFrame(uint32_t unpackedSize) const
     const std::vector<uint8_t>& coded = buffers_[1];
     if (unpackedSize < kHeaderBytes || codedWord(coded, kHeaderCodedBytes) != unpackedSize)
         sizeCheckFailed();
-    // The processor writes (word 0) x (word 1) pixels into the output picture and sizes its
-    // resources by them: each side at most the job's keeps both within the job's frame.
+    // Every frame this system writes carries the movie's picture size. A frame of another size is
+    // not one of this movie's: a smaller one would shear across the job's rows, a larger one would
+    // overrun them (the processor writes word 0 x word 1 pixels and sizes its resources by them).
     const uint32_t width = codedWord(coded, kHeaderWidth);
     const uint32_t height = codedWord(coded, kHeaderHeight);
-    if (width == 0 || height == 0 || width > uint32_t(frameDef_.width) || height > uint32_t(frameDef_.height))
+    if (width != uint32_t(frameDef_.width) || height != uint32_t(frameDef_.height))
         sizeCheckFailed();
     const std::optional<uint32_t> capacity = unpackedFrameCapacity(width, height);
     if (!capacity || unpackedSize > *capacity)
@@ -85,8 +88,21 @@ void TessaroMetalDecoderJob::checkCodedFrame(uint32_t unpackedSize) const
 
 void TessaroMetalDecoderJob::doCopyLocalToExternal(uint8_t* hostPixels, size_t hostRowBytes) const
 {
+    if (outputPicture_.empty()) {
+        copyBlackOut(hostPixels, hostRowBytes);
+        return;
+    }
     const auto* picture = reinterpret_cast<const uint16_t*>(outputPicture_.data());
     workingToHostFrame(picture, hostPixels, hostRowBytes, frameDef_);
+}
+
+void TessaroMetalDecoderJob::copyBlackOut(uint8_t* hostPixels, size_t hostRowBytes) const
+{
+    // Nothing decoded yet: every row is the same black, transparent row.
+    const std::vector<uint16_t> row(size_t(frameDef_.width) * 4, 0);
+    const FrameDef oneRow(frameDef_.width, 1, frameDef_.format);
+    for (int y = 0; y < frameDef_.height; ++y)
+        workingToHostFrame(row.data(), hostPixels + size_t(y) * hostRowBytes, hostRowBytes, oneRow);
 }
 
 } // namespace tessaro

@@ -26,12 +26,15 @@ private:
     // not QVX1", "bad frame - size check did not match" (an unpacked size beyond the job's frame),
     // "bad frame - decompressed size does not match the QVX decompressed size", "bad frame - size
     // check did not match" (a coded frame shorter than its header, whose size word differs from the
-    // unpacked size, or whose picture or size word exceeds the job's frame); "Tessaro decode
+    // unpacked size, whose picture size is not the job's, or whose size word exceeds what that
+    // picture can take); "Tessaro decode
     // failure" when the processor decoded nothing; the processor's resource failures. After a
     // failure the output picture keeps the last frame that decoded.
     void doDecode(std::vector<uint8_t>& sample) override;
-    // The output picture in the frame description's host format (Premiere Pro formats only).
+    // The output picture in the frame description's host format (Premiere Pro formats only);
+    // black and transparent before the first frame decoded.
     void doCopyLocalToExternal(uint8_t* hostPixels, size_t hostRowBytes) const override;
+    void copyBlackOut(uint8_t* hostPixels, size_t hostRowBytes) const;
 
     // Throws "bad frame - size check did not match" unless the coded frame in buffers_[1] fits the
     // job's frame.
@@ -41,7 +44,7 @@ private:
     FrameDef frameDef_;
     uint32_t unpackedCapacity_ = 0;
     std::vector<std::vector<uint8_t>> buffers_;  // [0] the packed frame, [1] the coded frame
-    std::vector<uint8_t> outputPicture_;         // R, G, B, A 16-bit, rows of width x 8 bytes
+    std::vector<uint8_t> outputPicture_;         // R, G, B, A 16-bit, rows of width x 8 bytes; empty until a frame fits
 };
 
 } // namespace tessaro

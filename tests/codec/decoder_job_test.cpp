@@ -163,19 +163,37 @@ TEST_F(DecoderJobTest, BadSamplesAreRefusedAndTheLastPictureStays)
     EXPECT_GT(psnr(unitPixels(other), decodeSample(*job_, encodeSample(other), kDecodeWidth, kDecodeHeight, kFormat), 0, 3), kSamePictureDb);
 }
 
-// Every sample this system writes has word 0 and 1 equal to the movie's picture size; a smaller
-// picture still decodes, into the first bytes of the picture with its own row length.
-TEST_F(DecoderJobTest, SmallerPictureDecodesWithItsOwnRowLength)
+// Every frame this system writes carries the movie's picture size: a frame of any other size is
+// not one of this movie's, even when it would fit (it would shear across the job's rows).
+TEST_F(DecoderJobTest, FramesOfAnotherSizeAreRefused)
 {
-    constexpr uint32_t kSmallWidth = kDecodeWidth / 2;
-    const Picture small = makeTestPicture(kSmallWidth, 8, 2);
-    const std::vector<uint8_t> sample = encodeSample(small);
-    const auto exact = makeDecoder(kSmallWidth, 8, kFormat)->create();
-    const auto reference = decodeSample(*exact, sample, kSmallWidth, 8, kFormat);
-    const auto decoded = decodeSample(*job_, sample, kDecodeWidth, kDecodeHeight, kFormat);
-    // The job's rows are twice as long: each of its first rows holds two rows of the small picture.
-    for (uint32_t x = 0; x < kDecodeWidth; ++x)
-        EXPECT_EQ(decoded[x], reference[(x / kSmallWidth) * kSmallWidth + x % kSmallWidth]) << x;
+    const struct {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+    } cases[] = {
+        {"half as wide", kDecodeWidth / 2, kDecodeHeight},
+        {"half as high", kDecodeWidth, kDecodeHeight / 2},
+        {"a quarter of the picture", kDecodeWidth / 2, kDecodeHeight / 2},
+        {"as many pixels, other sides", kDecodeWidth * 2, kDecodeHeight / 2},
+    };
+    std::vector<uint8_t> sample = sample_;
+    job_->decode(sample);
+    const HostFrame decoded = copyOut(*job_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeFailure(*job_, encodeSample(makeTestPicture(c.width, c.height, 2))),
+                  "bad frame - size check did not match");
+        EXPECT_EQ(copyOut(*job_).bytes, decoded.bytes);
+    }
+}
+
+// A movie that claims the largest picture over small frames: nothing is decoded into it.
+TEST(DecoderJobSetUp, LargestPictureOverSmallFramesIsRefused)
+{
+    const auto job = makeDecoder(16384, 16384, kFormat)->create();
+    EXPECT_EQ(decodeFailure(*job, encodeSample(makeTestPicture(kDecodeWidth, kDecodeHeight))),
+              "bad frame - size check did not match");
 }
 
 TEST(DecoderJobSetUp, ProcessorWithoutKernelsFailsTheDecode)

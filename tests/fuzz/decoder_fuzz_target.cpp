@@ -1,28 +1,60 @@
-// Any bytes decoded as one sample by a decoder job, then copied out. The failures a damaged sample
-// may give are std::runtime_error; anything else, and any read or write outside a buffer, is not.
+// Any bytes decoded as one sample by a decoder job, then copied out. The first byte picks the
+// job's frame size, the rest is the sample. The failures a damaged sample may give are
+// std::runtime_error; anything else, and any read or write outside a buffer, is not.
+//
+// One job per frame size serves the whole run, as a job serves a whole movie: making a job (its
+// processor and buffers) costs far more than decoding a small frame. What an input leaves behind
+// is what a movie's next frame meets too: the last picture that decoded and resources of the size.
 
 #include "codec_registration/codec_registry.h"
 #include "tests/fuzz/decoder_seed_corpus.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
+namespace {
+
+using namespace fuzz_test;
+
+struct FuzzDecoder {
+    FrameDef frameDef;
+    DecoderPtr decoder;
+    std::unique_ptr<DecoderJob> job;
+    std::vector<uint8_t> host;
+
+    explicit FuzzDecoder(const DecoderFuzzSize& size)
+        : frameDef(int(size.width), int(size.height), kDecoderFuzzFormat),
+          decoder(CodecRegistry::codec()->decoderFactory(std::make_unique<DecoderParametersBase>(frameDef))),
+          job(decoder->create()),
+          host(size_t(frameDef.width) * frameDef.height * frameDef.bytesPerPixel())
+    {
+    }
+};
+
+FuzzDecoder& decoderFor(uint8_t selector)
+{
+    static std::array<std::unique_ptr<FuzzDecoder>, kDecoderFuzzSizeCount> decoders;
+    std::unique_ptr<FuzzDecoder>& decoder = decoders[selector % kDecoderFuzzSizeCount];
+    if (!decoder)
+        decoder = std::make_unique<FuzzDecoder>(kDecoderFuzzSizes[selector % kDecoderFuzzSizeCount]);
+    return *decoder;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace fuzz_test;
-    const FrameDef frameDef(int(kDecoderFuzzWidth), int(kDecoderFuzzHeight), kDecoderFuzzFormat);
-    // One decoder for the run; a job per input, so that each input decodes alone.
-    static const DecoderPtr decoder =
-        CodecRegistry::codec()->decoderFactory(std::make_unique<DecoderParametersBase>(frameDef));
-    const std::unique_ptr<DecoderJob> job = decoder->create();
-    std::vector<uint8_t> sample(data, data + size);
+    if (size == 0)
+        return 0;
+    FuzzDecoder& fuzz = decoderFor(data[0]);
+    std::vector<uint8_t> sample(data + 1, data + size);
     try {
-        job->decode(sample);
+        fuzz.job->decode(sample);
     } catch (const std::runtime_error&) {
     }
-    std::vector<uint8_t> host(size_t(frameDef.width) * frameDef.height * frameDef.bytesPerPixel());
-    job->copyLocalToExternal(host.data(), size_t(frameDef.width) * frameDef.bytesPerPixel());
+    fuzz.job->copyLocalToExternal(fuzz.host.data(), size_t(fuzz.frameDef.width) * fuzz.frameDef.bytesPerPixel());
     return 0;
 }

@@ -1,5 +1,6 @@
 // The decoder fuzz target run over a fixed set of damaged samples: cut short, with bytes flipped,
-// and with wild values in the packed-frame header and in the coded frame's header and tables.
+// with wild values in the packed-frame header and in the coded frame's header and tables, and
+// given to a job of another frame size.
 // Deterministic and bounded; the open-ended search is the libFuzzer build
 // (scripts/fuzz.sh decoder).
 
@@ -34,22 +35,33 @@ void runTarget(const std::vector<uint8_t>& sample)
 
 TEST(DecoderFuzzTest, SeedsAreSamplesTheDecoderAccepts)
 {
-    const auto decoder = codec_test::makeDecoder(kDecoderFuzzWidth, kDecoderFuzzHeight, kDecoderFuzzFormat);
-    const auto job = decoder->create();
     for (const DecoderSeed& seed : seeds()) {
+        const DecoderFuzzSize& size = kDecoderFuzzSizes[seed.size];
+        const auto job = codec_test::makeDecoder(size.width, size.height, kDecoderFuzzFormat)->create();
         std::vector<uint8_t> sample = seed.sample;
         EXPECT_NO_THROW(job->decode(sample));
-        runTarget(seed.sample);
+        runTarget(seed.input());
     }
 }
 
 TEST(DecoderFuzzTest, SurvivesTruncation)
 {
     for (const DecoderSeed& seed : seeds()) {
+        const std::vector<uint8_t> input = seed.input();
         for (int i = 0; i < kCutsPerSeed; ++i)
-            runTarget({seed.sample.begin(), seed.sample.begin() + ptrdiff_t(seed.sample.size() * size_t(i) / kCutsPerSeed)});
-        runTarget({seed.sample.begin(), seed.sample.end() - 1});
+            runTarget({input.begin(), input.begin() + ptrdiff_t(input.size() * size_t(i) / kCutsPerSeed)});
+        runTarget({input.begin(), input.end() - 1});
     }
+}
+
+TEST(DecoderFuzzTest, SurvivesJobsOfAnotherSize)
+{
+    for (const DecoderSeed& seed : seeds())
+        for (uint8_t size = 0; size < kDecoderFuzzSizeCount; ++size) {
+            std::vector<uint8_t> input = seed.input();
+            input[0] = size;
+            runTarget(input);
+        }
 }
 
 TEST(DecoderFuzzTest, SurvivesFlippedBytes)
@@ -57,7 +69,7 @@ TEST(DecoderFuzzTest, SurvivesFlippedBytes)
     std::mt19937 random(3);
     for (const DecoderSeed& seed : seeds())
         for (int i = 0; i < kFlipsPerSeed; ++i) {
-            std::vector<uint8_t> damaged = seed.sample;
+            std::vector<uint8_t> damaged = seed.input();
             for (uint32_t flips = 1 + random() % 4; flips > 0; --flips)
                 damaged[random() % damaged.size()] ^= uint8_t(1u << (random() % 8));
             runTarget(damaged);
@@ -74,7 +86,7 @@ TEST(DecoderFuzzTest, SurvivesWildSizesAndOffsets)
         const uint32_t codedBytes = uint32_t(seed.coded.size());
         const uint32_t wild[] = {0,          1,          3,          4,          39,         40,
                                  codedBytes - 1, codedBytes + 1, 0x7fffffff, 0x80000000, 0xfffffff8,
-                                 0xffffffff, 0x10000,    kDecoderFuzzWidth + 1};
+                                 0xffffffff, 0x10000,    kDecoderFuzzSizes[seed.size].width + 1};
         const auto layout = tessaro::codedFrameLayout(codec_test::codedWord(seed.coded, tessaro::kHeaderWidth),
                                                       codec_test::codedWord(seed.coded, tessaro::kHeaderHeight), true);
         ASSERT_TRUE(layout);
@@ -83,13 +95,13 @@ TEST(DecoderFuzzTest, SurvivesWildSizesAndOffsets)
         for (int i = 0; i < kWildValuesPerSeed; ++i) {
             const uint32_t value = wild[random() % std::size(wild)];
             if (i % 4 == 0) {
-                runTarget(codec_test::withHeaderWord(seed.sample, 4 * (random() % 4), value));
+                runTarget(seed.withSize(codec_test::withHeaderWord(seed.sample, 4 * (random() % 4), value)));
                 continue;
             }
             std::vector<uint8_t> coded = seed.coded;
             for (uint32_t words = 1 + random() % 3; words > 0; --words)
                 codec_test::setCodedWord(coded, random() % tableWords, value);
-            runTarget(codec_test::packSample(coded, tessaro::kPackingStored));
+            runTarget(seed.withSize(codec_test::packSample(coded, tessaro::kPackingStored)));
         }
     }
 }

@@ -9,21 +9,18 @@ std::vector<DecoderSeed> decoderSeedCorpus()
 {
     using namespace codec_test;
     const struct {
-        uint32_t width, height;
         bool hasAlpha;
         uint32_t quality;
-    } frames[] = {
-        {kDecoderFuzzWidth, kDecoderFuzzHeight, true, 5},
-        {kDecoderFuzzWidth, kDecoderFuzzHeight, false, 1},
-        {17, 9, true, 1},
-        {1, 1, false, 5},
-    };
+    } kinds[] = {{true, 5}, {false, 1}};
     std::vector<DecoderSeed> corpus;
-    for (const auto& frame : frames) {
-        const std::vector<uint8_t> coded =
-            chainFrame(makeTestPicture(frame.width, frame.height, frame.width), frame.quality, frame.hasAlpha);
-        for (tessaro::PackingKind kind : {tessaro::kPackingLZ4, tessaro::kPackingLZF, tessaro::kPackingStored})
-            corpus.push_back({coded, packSample(coded, kind)});
+    for (uint8_t size = 0; size < kDecoderFuzzSizeCount; ++size) {
+        const DecoderFuzzSize& frame = kDecoderFuzzSizes[size];
+        for (const auto& kind : kinds) {
+            const std::vector<uint8_t> coded =
+                chainFrame(makeTestPicture(frame.width, frame.height, frame.width), kind.quality, kind.hasAlpha);
+            for (tessaro::PackingKind packing : {tessaro::kPackingLZ4, tessaro::kPackingLZF, tessaro::kPackingStored})
+                corpus.push_back({size, coded, packSample(coded, packing)});
+        }
     }
     return corpus;
 }

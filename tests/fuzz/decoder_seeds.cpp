@@ -8,7 +8,10 @@ int main(int argc, char** argv)
     return fuzz_test::writeSeedCorpus(argc, argv, "qvx", [] {
         std::vector<std::string> samples;
         for (const fuzz_test::DecoderSeed& seed : fuzz_test::decoderSeedCorpus())
-            samples.emplace_back(seed.sample.begin(), seed.sample.end());
+            {
+            const std::vector<uint8_t> input = seed.input();
+            samples.emplace_back(input.begin(), input.end());
+        }
         return samples;
     });
 }
