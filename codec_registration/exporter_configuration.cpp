@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <thread>
 
 void from_json(const nlohmann::json& json, ExporterConfiguration& configuration)
@@ -15,6 +16,11 @@ void from_json(const nlohmann::json& json, ExporterConfiguration& configuration)
 int automaticMaxWorkers()
 {
     return int(std::thread::hardware_concurrency()) + 1;
+}
+
+int workerCeiling()
+{
+    return 4 * int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document)

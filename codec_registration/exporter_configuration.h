@@ -15,5 +15,9 @@ void from_json(const nlohmann::json& json, ExporterConfiguration& configuration)
 // The limit that a "maxWorkers" of -1 stands for: the number of hardware threads plus one.
 int automaticMaxWorkers();
 
+// The most workers a pool may have: four times the hardware threads, far above any useful number
+// (each worker keeps an encoder job with a processor of its own; thousands stall the machine).
+int workerCeiling();
+
 // The exporter's settings from the loaded document, with -1 replaced by the hardware threads + 1.
 ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document);

@@ -23,6 +23,15 @@ ExporterConfiguration configuredWorkers()
     return exporterConfigurationFrom(kst::config());
 }
 
+int withinCeiling(const char* setting, int workers)
+{
+    const int ceiling = workerCeiling();
+    if (workers <= ceiling)
+        return workers;
+    KST_WARNING("exporter setting \"", setting, "\" lowered from ", workers, " to ", ceiling);
+    return ceiling;
+}
+
 } // namespace
 
 Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter)
@@ -31,8 +40,7 @@ Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter)
 }
 
 Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter, const ExporterConfiguration& workers)
-    : maxWorkers_(workers.maxWorkers < 0 ? automaticMaxWorkers() : workers.maxWorkers),
-      encoder_(std::move(encoder)),
+    : encoder_(std::move(encoder)),
       videoJobs_([this] { return std::make_unique<VideoExportJob>(encoder_->create()); }),
       audioJobs_([] { return std::make_unique<AudioExportJob>(); }),
       encodeQueue_(error_),
@@ -40,8 +48,9 @@ Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter,
 {
     // Built here, not by the first worker, so that the host's thread is the one named "main".
     kst::Logger::theLogger();
+    maxWorkers_ = workers.maxWorkers < 0 ? automaticMaxWorkers() : withinCeiling("maxWorkers", workers.maxWorkers);
     // Without a worker nothing queued would ever be taken.
-    const int initialWorkers = std::max(workers.initialWorkers, 1);
+    const int initialWorkers = std::max(withinCeiling("initialWorkers", workers.initialWorkers), 1);
     for (int i = 0; i < initialWorkers; ++i)
         startWorker();
     KST_INFO("worker threads");

@@ -28,7 +28,8 @@ public:
     // "exporter" settings of the configuration file.
     Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter);
     // The same with the worker pool given. At least one worker is started; a maximum of -1, or
-    // any other negative value, stands for the number of hardware threads plus one.
+    // any other negative value, stands for the number of hardware threads plus one. Both numbers
+    // are lowered to workerCeiling(), with a warning in the log.
     Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter, const ExporterConfiguration& workers);
     // Closes, dropping any failure.
     ~Exporter();
@@ -62,7 +63,7 @@ private:
 
     bool closed_ = false;
     mutable std::optional<int64_t> lastVideoTime_;
-    int maxWorkers_;
+    int maxWorkers_ = 0;
     mutable std::atomic<bool> error_{false};
     EncoderPtr encoder_;
     mutable FreeList<ExportJobBase> videoJobs_;

@@ -34,7 +34,7 @@ protected:
     {
         const nlohmann::json config = {
             {"logging", {{"threshold", "debug"}, {"path", logs_.path().string()}}},
-            {"exporter", {{"initialWorkers", 2}, {"maxWorkers", 2}}},
+            {"exporter", exporterSettings()},
         };
         std::filesystem::create_directories(home_ / "Keelstone");
         test_support::writeFile(home_ / "Keelstone" / "config.json", config.dump());
@@ -62,8 +62,15 @@ protected:
         return lines;
     }
 
+    virtual nlohmann::json exporterSettings() const { return {{"initialWorkers", 2}, {"maxWorkers", 2}}; }
+
     TempDir home_;
     TempDir logs_;
+};
+
+class OversizedPool : public ConfiguredSession {
+protected:
+    nlohmann::json exporterSettings() const override { return {{"initialWorkers", 100000}, {"maxWorkers", 10000}}; }
 };
 
 // Whether `text` is `pattern` with each "#" standing for a decimal number.
@@ -161,6 +168,23 @@ TEST_F(ConfiguredSession, WorkerFailureIsLoggedWithItsText)
 
     const std::vector<LogLine> lines = logLines();
     EXPECT_GE(count(lines, "worker*", "ERROR", "error during export job: encode failed at frame 1"), 1);
+}
+
+TEST_F(OversizedPool, SettingsAreLoweredToTheCeilingWithAWarning)
+{
+    const int ceiling = workerCeiling();
+    ExportHarness harness;
+    harness.startConfigured();
+    EXPECT_EQ(harness.exporter->workerCount(), size_t(ceiling));
+    EXPECT_EQ(harness.exporter->maxWorkers(), ceiling);
+    harness.dispatchFrame(0);
+    harness.exporter->close();
+
+    const std::vector<LogLine> lines = logLines();
+    const std::string to = " to " + std::to_string(ceiling);
+    EXPECT_EQ(count(lines, "main", "WARNING", "exporter setting \"initialWorkers\" lowered from 100000" + to), 1);
+    EXPECT_EQ(count(lines, "main", "WARNING", "exporter setting \"maxWorkers\" lowered from 10000" + to), 1);
+    EXPECT_EQ(count(lines, "main", "INFO", "  initial: " + std::to_string(ceiling)), 1);
 }
 
 } // namespace

@@ -66,6 +66,7 @@ TEST(Exporter, DispatcherWaitsWhileTheEncodeQueueIsAtItsLimit)
 TEST(Exporter, WorkerPoolFollowsItsConfiguration)
 {
     const int automatic = automaticMaxWorkers();
+    const int ceiling = workerCeiling();
     const struct {
         ExporterConfiguration configured;
         int initial;
@@ -80,6 +81,8 @@ TEST(Exporter, WorkerPoolFollowsItsConfiguration)
         {{0, 4}, 1, 4, true},      // a pool without workers would never take a job
         {{-3, 1}, 1, 1, false},
         {{2, -7}, 2, automatic, true},  // no meaning of its own: as -1
+        {{100000, 10000}, ceiling, ceiling, false},  // thousands of workers would stall the machine
+        {{1, ceiling + 1}, 1, ceiling, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("initialWorkers " + std::to_string(c.configured.initialWorkers) + ", maxWorkers " +
