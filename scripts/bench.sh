@@ -23,6 +23,7 @@ frames=60
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 raw=$work/testsrc2.rgba
+echo "bench: rendering $frames frames of 1920x1080 test pictures with FFmpeg"
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v $frames \
   -pix_fmt rgba -f rawvideo "$raw"
 host="$dir/hosts/tessaro_host/tessaro-host"

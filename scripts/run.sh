@@ -9,6 +9,7 @@ bash scripts/setup.sh
 
 build=build/release
 bash scripts/configure.sh "$build" >/dev/null
+echo "== building tessaro-host ($build)"
 cmake --build "$build" -j "$(nproc)" --target tessaro-host
 
 host="$build/hosts/tessaro_host/tessaro-host"
@@ -19,6 +20,7 @@ frames=90
 size=1920x1080
 
 # The source pictures, as a host would render them, so that the round trip can be measured.
+echo "== rendering $frames frames of $size test pictures with FFmpeg"
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=30000/1001" -frames:v "$frames" \
   -pix_fmt rgba -f rawvideo "$out/source.rgba"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with.
-# Idempotent: packages already present are not touched; runs apt-get only when one is missing.
+# Idempotent: packages already present are not touched; runs apt-get only when one is missing, as
+# root or, for another user, through sudo.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,12 +21,23 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
+if ((${#missing[@]} == 0)); then
+  echo "setup: the ${#PACKAGES[@]} Debian packages the project needs are installed"
+  exit 0
+fi
+
+# Root only for the installation: as root directly, otherwise through sudo where there is one.
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
     echo "setup: missing packages: ${missing[*]}; run this script as root" >&2
     exit 1
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root=(sudo)
 fi
+echo "setup: installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+echo "setup: updating the package lists (apt-get update)..."
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+echo "setup: installing (apt-get install; a few minutes on a fresh machine)..."
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "setup: done"
