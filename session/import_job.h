@@ -31,3 +31,19 @@ struct ImportJobImpl {
 };
 
 using ImportJobPtr = FreeList<ImportJobImpl>::Pointer;
+
+// Lets go of a request's callbacks, and of whatever they hold, once it has been served or dropped:
+// a request back in the pool keeps nothing of its last owner.
+inline void releaseCallbacks(ImportJobImpl& job)
+{
+    job.onDecoded = nullptr;
+    job.onFailed = nullptr;
+}
+
+// Releases the callbacks of every request given, and gives the requests back to their pool.
+inline void dropRequests(std::vector<ImportJobPtr>&& jobs)
+{
+    for (ImportJobPtr& job : jobs)
+        releaseCallbacks(*job);
+    jobs.clear();
+}

@@ -87,7 +87,9 @@ void Importer::close()
     workers_.clear();
     while (!stopping.empty())
         stopping.pop_front();  // in order of creation, each joined in turn
+    // No worker is left: what still waits is dropped, and its callbacks with it.
     reader_.close();
+    decodeQueue_.dropWaiting();
     if (error_)
         throw std::runtime_error("error on close");
 }

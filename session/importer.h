@@ -16,6 +16,11 @@
 // request's callbacks; pending requests are served lowest frame number first at both stages.
 // No read-ahead, no cache of decoded frames, no logging.
 //
+// What the session guarantees its owner: once close() has returned or thrown (destruction closes
+// first), no callback is running, none will run, and the session holds no callback any more. So the
+// owner closes or destroys the session before anything the callbacks use goes away, whatever the
+// way out (a failed frame, an exception); a callback never closes or destroys its own session.
+//
 // requestFrame, close and destruction come from one host thread at a time.
 class Importer {
 public:
@@ -33,7 +38,8 @@ public:
     // Starts one more worker while below the maximum and the reader is not saturated.
     bool expandWorkerPoolToCapacity();
     // Once: stops the workers after their deliveries in progress, drops the requests still queued
-    // without a callback, and closes the movie. Throws "error on close" when a worker failed.
+    // without a callback (releasing the callbacks), and closes the movie. Throws "error on close"
+    // when a worker failed, after all that.
     void close();
 
     size_t workerCount() const { return workers_.size(); }

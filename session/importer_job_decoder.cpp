@@ -11,6 +11,17 @@ void ImporterJobDecoder::push(ImportJobPtr&& job)
     ++count_;
 }
 
+void ImporterJobDecoder::dropWaiting()
+{
+    std::vector<ImportJobPtr> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting.swap(jobs_);
+        count_ = 0;
+    }
+    dropRequests(std::move(waiting));
+}
+
 ImportJobPtr ImporterJobDecoder::decode()
 {
     ImportJobPtr job;

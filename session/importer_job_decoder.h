@@ -19,6 +19,8 @@ public:
     // The waiting request with the lowest frame (the earliest of equals), decoded by its own
     // decoder job unless its read failed; marked failed when decoding threw. Empty when none waits.
     ImportJobPtr decode();
+    // Drops the waiting requests, releasing their callbacks.
+    void dropWaiting();
     // Requests waiting; read without the lock.
     uint64_t nDecodeJobs() const { return count_; }
 

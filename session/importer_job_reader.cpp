@@ -42,6 +42,12 @@ ImportJobPtr ImporterJobReader::read()
 
 void ImporterJobReader::close()
 {
-    std::lock_guard lock(mutex_);
-    movieReader_.reset();
+    std::vector<ImportJobPtr> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting.swap(jobs_);
+        movieReader_.reset();
+    }
+    // Outside the lock: a callback's captures may do anything when they go.
+    dropRequests(std::move(waiting));
 }

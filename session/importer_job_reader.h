@@ -22,7 +22,8 @@ public:
     ImportJobPtr read();
     // Smoothed share of the time spent reading, 1.0 before the first read.
     double utilisation() const { return meter_.value(); }
-    // Closes the movie. Requests read afterwards fail.
+    // Drops the waiting requests, releasing their callbacks, and closes the movie. Requests read
+    // afterwards fail.
     void close();
 
 private:

@@ -78,4 +78,5 @@ void ImporterWorker::deliver(ImportJobImpl& job)
     } catch (...) {
         error_ = true;
     }
+    releaseCallbacks(job);
 }

@@ -126,13 +126,15 @@ ImportReport runImport(const ImportOptions& options)
 
     const FrameDef frameDef(report.width, report.height, options.format);
     DecoderPtr decoder = CodecRegistry::codec()->decoderFactory(std::make_unique<DecoderParametersBase>(frameDef));
-    Importer importer(std::move(reader), std::move(decoder));
 
     // Keep a window of requests in flight, as a host's asynchronous reads do, and hand the frames
     // on in order.
     const size_t window = size_t(Importer::defaultMaxWorkers()) * 2;
     FrameWindow frames;
     std::deque<PendingFrame> pending;
+    // Made after what its callbacks write into, so that on every way out it is closed, its workers
+    // stopped, before those go.
+    Importer importer(std::move(reader), std::move(decoder));
     // Pixel buffers of frames already written, for the next requests: a frame's worth of fresh
     // memory costs far more than the frame's copy.
     std::vector<std::vector<uint8_t>> spare;

@@ -138,6 +138,31 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
     EXPECT_LE(largest, 2);
 }
 
+// Frames after the corrupt one are still being decoded into the host's buffers when the import
+// gives up: it must wait for them before those buffers go (the sanitizer build sees it if not).
+TEST(TessaroHost, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
+{
+    constexpr int kFrames = 48;
+    constexpr int kCorrupt = 3;
+    TempDir dir;
+    const auto movie = dir / "corrupt.mov";
+    run({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
+    // Every sample begins with its packed-frame magic; the corrupt frame's is changed.
+    std::string bytes = readFile(movie);
+    size_t at = std::string::npos;
+    for (int frame = 0; frame <= kCorrupt; ++frame)
+        at = bytes.find("1XVQ", at == std::string::npos ? 0 : at + 4);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '0';
+    test_support::writeFile(movie, bytes);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "out.rgba64").string()});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("could not import frame " + std::to_string(kCorrupt)), std::string::npos) << result.err;
+    }
+}
+
 TEST(TessaroHost, RefusesBadCommandsWithUsage)
 {
     const auto result = runProgram({TESSARO_HOST_PATH, "export"});

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -271,6 +272,53 @@ TEST_F(ImporterTest, CloseDropsWaitingRequestsWithoutCallbacks)
     EXPECT_THROW(request(*importer, 6, 1), std::runtime_error);
     importer.reset();
     EXPECT_EQ(ledger->order(), atClose);
+}
+
+// An owner that gives up at the first failed frame, as a host does: it closes the session and
+// frees the buffers the callbacks write into. Close waits for the callbacks in progress, none runs
+// afterwards, and the session lets go of every callback it held (the buffers' owner may be gone).
+TEST_F(ImporterTest, OnceCloseReturnsNoCallbackRunsOrIsHeld)
+{
+    constexpr int kRequests = 80;
+    auto importer = makeImporter(Importer::defaultMaxWorkers());
+    const auto captured = std::make_shared<int>(0);  // held by every callback
+    std::atomic<int> running{0};
+    std::atomic<bool> closed{false};
+    std::atomic<int> startedAfterClose{0};
+    std::promise<void> failed;
+    std::atomic_flag failedOnce;
+    std::vector<std::unique_ptr<std::vector<int32_t>>> buffers;
+    for (int token = 0; token < kRequests; ++token) {
+        buffers.push_back(std::make_unique<std::vector<int32_t>>(4096));
+        std::vector<int32_t>* buffer = buffers.back().get();
+        // A slow copy into the owner's buffer.
+        const auto fill = [&, buffer, captured](int32_t value) {
+            ++running;
+            if (closed)
+                ++startedAfterClose;
+            for (int32_t& word : *buffer) {
+                word = value;
+                std::this_thread::yield();
+            }
+            --running;
+        };
+        importer->requestFrame(
+            token % kFrames, [fill](const DecoderJob& job) { fill(decodedId(job)); },
+            [fill, &failed, &failedOnce](const DecoderJob&) {
+                fill(-1);
+                if (!failedOnce.test_and_set())
+                    failed.set_value();
+            });
+    }
+    failed.get_future().wait();
+    importer->close();
+    closed = true;
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(captured.use_count(), 1);
+    buffers.clear();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(startedAfterClose, 0);
+    importer.reset();
 }
 
 TEST_F(ImporterTest, GrowsThePoolWhileTheReaderIsNotSaturated)
