@@ -2,6 +2,7 @@
 
 #include "codec_registration/four_char_code.h"
 #include "movie/audio_packet_span.h"
+#include "movie/audio_time_base.h"
 #include "movie/ffmpeg_error.h"
 #include "movie/pcm_codecs.h"
 
@@ -15,12 +16,17 @@ extern "C" {
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
 constexpr int kFailed = -1;
+
+constexpr const char* kUnhandledTimeBase = "unhandled audio time base";
+constexpr const char* kBetweenSamples = "audio timestamp between samples";
+constexpr const char* kDurationOutOfRange = "audio stream duration out of range";
 
 // Without a file size to bound it, no audio track is believed to hold more than this.
 constexpr int64_t kUnknownFileAudioBytes = int64_t(1) << 30;
@@ -127,13 +133,13 @@ void MovieReader::open(std::array<char, 4> codecTag)
     rateNumerator_ = video.r_frame_rate.num / g;
     rateDenominator_ = video.r_frame_rate.den / g;
 
+    if (audioIndex_ != -1 && !prepareAudio())
+        audioIndex_ = -1;
     // The demuxer need not even look at the samples of streams that are never read.
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (int(i) != videoIndex_ && int(i) != audioIndex_)
             context->streams[i]->discard = AVDISCARD_ALL;
     }
-    if (audioIndex_ != -1)
-        prepareAudio();
 }
 
 void MovieReader::chooseVideoStream(const AVStream& stream)
@@ -144,26 +150,38 @@ void MovieReader::chooseVideoStream(const AVStream& stream)
     numFrames_ = std::max<int64_t>(stream.nb_frames, 0);
 }
 
-void MovieReader::prepareAudio()
+bool MovieReader::prepareAudio()
 {
     const AVStream& stream = *formatContext_->streams[audioIndex_];
     const AudioDef def = getAVCodecParams(*stream.codecpar);
     if (def.channels < 1)
         throw std::runtime_error("unhandled audio channel count");
-    // Packet timestamps are taken as sample-frame numbers.
-    if (def.sampleRate < 1 || av_cmp_q(stream.time_base, AVRational{1, def.sampleRate}) != 0)
-        throw std::runtime_error("unhandled audio time base");
+    // Sound that cannot be counted in samples is left out; the pictures are still worth reading.
+    const std::optional<AudioTimeBase> timeBase = AudioTimeBase::of(stream.time_base, def.sampleRate);
+    if (!timeBase) {
+        report(kUnhandledTimeBase);
+        return false;
+    }
+    if (stream.duration < 0)
+        throw std::runtime_error(kDurationOutOfRange);
+    if (!timeBase->isOnSample(stream.duration)) {
+        report(kBetweenSamples);
+        return false;
+    }
     // The whole track is allocated now: the file must be able to hold what its header claims.
+    const int64_t duration = timeBase->toSampleFrames(stream.duration);
     const size_t frameBytes = size_t(def.bytesPerSample) * size_t(def.channels);
     const int64_t limit = fileSize_ >= 0 ? fileSize_ : kUnknownFileAudioBytes;
-    if (stream.duration < 0 || uint64_t(stream.duration) > uint64_t(limit) / frameBytes)
-        throw std::runtime_error("audio stream duration out of range");
+    if (uint64_t(duration) > uint64_t(limit) / frameBytes)
+        throw std::runtime_error(kDurationOutOfRange);
 
-    audioDuration_ = stream.duration;
+    audioDuration_ = duration;
+    audioTimeBase_ = timeBase;
     audioDef_ = std::make_unique<AudioDef>(def);
     sampleCache_ = std::make_unique<SampleCache>(
         size_t(audioDuration_), frameBytes,
         [this](size_t startFrame, uint8_t* buffer, size_t bufferBytes) { return loadAudio(startFrame, buffer, bufferBytes); });
+    return true;
 }
 
 const AudioDef& MovieReader::audioDef() const
@@ -241,7 +259,7 @@ std::pair<size_t, size_t> MovieReader::loadAudio(size_t startFrame, uint8_t* buf
         throw std::runtime_error("attempt to load audio outside of stream duration");
 
     // Backward: the packet that holds the frame starts at or before it.
-    int result = av_seek_frame(formatContext_.get(), audioIndex_, int64_t(startFrame),
+    int result = av_seek_frame(formatContext_.get(), audioIndex_, audioTimeBase_->toTimestamp(int64_t(startFrame)),
                                AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
     if (result < 0)
         throw std::runtime_error("could not seek to start of audio - " + ffmpegErrorText(result));
@@ -250,8 +268,11 @@ std::pair<size_t, size_t> MovieReader::loadAudio(size_t startFrame, uint8_t* buf
         throw std::runtime_error("could not read audio frame - " + ffmpegErrorText(result));
     const PacketUnref unref{packet_.get()};
 
+    if (!audioTimeBase_->isOnSample(packet_->pts) || !audioTimeBase_->isOnSample(packet_->duration))
+        throw std::runtime_error(kBetweenSamples);
     const AudioPacketSpan span =
-        placeAudioPacket(packet_->pts, packet_->duration, packet_->size, frameBytes, startFrame, bufferBytes);
+        placeAudioPacket(audioTimeBase_->toSampleFrames(packet_->pts), audioTimeBase_->toSampleFrames(packet_->duration),
+                         packet_->size, frameBytes, startFrame, bufferBytes);
     std::memcpy(buffer + span.offset, packet_->data, span.bytes);
     return {span.firstFrame, span.endFrame};
 }

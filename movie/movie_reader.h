@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movie/audio_def.h"
+#include "movie/audio_time_base.h"
 #include "movie/ffmpeg_deleters.h"
 #include "movie/sample_cache.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +22,9 @@ AudioDef getAVCodecParams(const AVCodecParameters& parameters);
 // caller's callbacks: single video samples by frame number from the (last) video stream that
 // carries the codec's four-character code, and ranges of interleaved PCM by sample frame from the
 // (last) audio stream, through a cache of the whole track. Edit lists are ignored: sample 0 is
-// frame 0.
+// frame 0. A sound track may count time in a finer unit than one sample, as long as one sample is a
+// whole number of its units; one that cannot be counted in samples is left out (hasAudio() is
+// false, the log says why) and the pictures are read all the same.
 //
 // Every movie is outside input: sizes, counts and timestamps from the file are checked before
 // they decide an allocation, a copy or a seek. No lock: one thread at a time.
@@ -61,7 +65,8 @@ public:
     // Replaces `out` with video sample `frame` (0 to numFrames() - 1) exactly as stored.
     void readVideoFrame(int frame, std::vector<uint8_t>& out);
     // Replaces `out` with `count` interleaved sample frames from `startFrame`, in the stream's own
-    // PCM layout (audioDef()).
+    // PCM layout (audioDef()). Throws "audio timestamp between samples" where a packet's
+    // timestamps do not fall on samples.
     void readAudio(size_t startFrame, size_t count, std::vector<uint8_t>& out);
     // The cache's loader: reads the one packet that holds `startFrame` into the whole-track
     // buffer and returns the frame range it filled.
@@ -74,7 +79,8 @@ public:
 private:
     void open(std::array<char, 4> codecTag);
     void chooseVideoStream(const AVStream& stream);
-    void prepareAudio();
+    // False, with the reason in the log, when the sound's timestamps cannot be taken as samples.
+    bool prepareAudio();
     // Reads packets until one of stream `index` arrives; answers the demuxer's result.
     int readPacketOf(int index);
     void closeFile();
@@ -99,5 +105,6 @@ private:
     CloseFn close_;
     PacketPtr packet_;
     int64_t audioDuration_ = 0;  // sample frames
+    std::optional<AudioTimeBase> audioTimeBase_;
     bool closed_ = false;
 };

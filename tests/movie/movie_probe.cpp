@@ -20,6 +20,8 @@ std::string checkedRun(const std::vector<std::string>& argv)
     return result.out;
 }
 
+} // namespace
+
 uint32_t bigEndian32(const std::string& bytes, uint64_t at)
 {
     uint32_t value = 0;
@@ -28,7 +30,11 @@ uint32_t bigEndian32(const std::string& bytes, uint64_t at)
     return value;
 }
 
-} // namespace
+void putBigEndian32(std::string& bytes, uint64_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + uint64_t(i)] = char(value >> (24 - 8 * i));
+}
 
 nlohmann::json probe(const std::filesystem::path& movie, const std::vector<std::string>& options)
 {
@@ -92,6 +98,19 @@ Atom find(const std::vector<Atom>& atoms, const std::string& type)
             return atom;
     }
     throw std::runtime_error("no box " + type);
+}
+
+Atom trackBox(const std::string& file, int track, const std::vector<std::string>& path)
+{
+    std::vector<Atom> tracks;
+    for (const Atom& atom : childAtoms(file, find(topLevelAtoms(file), "moov"))) {
+        if (atom.type == "trak")
+            tracks.push_back(atom);
+    }
+    Atom box = tracks.at(size_t(track));
+    for (const std::string& type : path)
+        box = find(childAtoms(file, box), type);
+    return box;
 }
 
 } // namespace movie_test

@@ -21,6 +21,10 @@ std::string decodeAudio(const std::filesystem::path& movie, const std::string& r
 // Lower-case hexadecimal MD5 digest, as ffprobe's data hashes show it after "MD5:".
 std::string md5Hex(const std::string& bytes);
 
+// The big-endian 32-bit word at byte `at`, as the file structure stores its numbers.
+uint32_t bigEndian32(const std::string& bytes, uint64_t at);
+void putBigEndian32(std::string& bytes, uint64_t at, uint32_t value);
+
 // A box of the QuickTime file structure.
 struct Atom {
     std::string type;
@@ -34,5 +38,8 @@ std::vector<Atom> topLevelAtoms(const std::string& file);
 std::vector<Atom> childAtoms(const std::string& file, const Atom& parent);
 // The first box of that type in the list; throws when there is none.
 Atom find(const std::vector<Atom>& atoms, const std::string& type);
+// A box inside track `track` (0-based) of the movie header, found by its path of box types below
+// the track ("mdia", "mdhd").
+Atom trackBox(const std::string& file, int track, const std::vector<std::string>& path);
 
 } // namespace movie_test

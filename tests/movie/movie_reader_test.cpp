@@ -21,14 +21,12 @@ extern "C" {
 
 namespace {
 
-using movie_test::Atom;
-using movie_test::childAtoms;
-using movie_test::find;
 using movie_test::memorySource;
 using movie_test::MemorySource;
 using movie_test::MovieSpec;
 using movie_test::openMemoryMovie;
-using movie_test::topLevelAtoms;
+using movie_test::putBigEndian32;
+using movie_test::trackBox;
 using movie_test::writeMovie;
 using movie_test::WrittenMovie;
 
@@ -237,28 +235,7 @@ TEST(MovieReaderTest, ReportsFailingCallbacksToTheLog)
     EXPECT_EQ(liar->log, std::vector<std::string>{"read callback answered more bytes than asked for"});
 }
 
-// A box inside track `track` of the movie header, found by its path of box types.
-Atom trackBox(const std::string& file, int track, const std::vector<std::string>& path)
-{
-    std::vector<Atom> tracks;
-    for (const Atom& atom : childAtoms(file, find(topLevelAtoms(file), "moov"))) {
-        if (atom.type == "trak")
-            tracks.push_back(atom);
-    }
-    Atom box = tracks.at(size_t(track));
-    for (const std::string& type : path)
-        box = find(childAtoms(file, box), type);
-    return box;
-}
-
-void putBigEndian32(std::string& file, uint64_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        file[offset + uint64_t(i)] = char(value >> (24 - 8 * i));
-}
-
-// Header values that would make the reader allocate what the file cannot hold, misplace audio
-// or divide by zero.
+// Header values that would make the reader allocate what the file cannot hold or divide by zero.
 TEST(MovieReaderTest, RefusesHeaderValuesTheFileCannotBackUp)
 {
     const WrittenMovie movie = writeMovie(withAudio({2, 48000, 2, kAudioSigned}, {1000, 1000}));
@@ -278,7 +255,6 @@ TEST(MovieReaderTest, RefusesHeaderValuesTheFileCannotBackUp)
         {"audio lasting 2^28 sample frames",
          {{1, mdhd, 24, 0x10000000}, {1, stts, 16, 0x10000000}},
          "audio stream duration out of range"},
-        {"audio time scale other than the sample rate", {{1, mdhd, 20, 96000}}, "unhandled audio time base"},
         {"video samples lasting nothing", {{0, stts, 20, 0}}, "video stream has no valid frame rate"},
     };
     for (const auto& c : cases) {
