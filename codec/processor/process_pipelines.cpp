@@ -1,7 +1,7 @@
 #include "codec/processor/process_pipelines.h"
 
 #include "codec/kernels/kernel_library.h"
-#include "codec_registration/logging.h"
+#include "platform/foundation/ns_log.h"
 
 #include <mutex>
 #include <span>
@@ -89,21 +89,21 @@ bool makePipelines(const MTL::Library& library, std::span<const KernelPipeline> 
 bool makeProcessPipelines()
 {
     g_device = choosePrimaryDevice();
-    KST_INFO("\n\nPrimary Metal device: ", g_device->name(), "\n\n");
+    NSLog("\n\nPrimary Metal device: %@\n\n", g_device->name());
 
     NS::SharedPtr<NS::Error> error;
     // The library is used in place: the kernel table lives as long as the process.
     const NS::SharedPtr<MTL::Library> library = g_device->newLibrary(tessaroKernelLibrary(), &error);
     if (!library) {
-        KST_ERROR("Failed to load library: ", error);
+        NSLog("Failed to load library: %@", error);
         return false;
     }
     if (!makePipelines(*library, kEncodePipelines, &error)) {
-        KST_ERROR("Failed to create Tessaro encode compute pipeline states, error ", error);
+        NSLog("Failed to create Tessaro encode compute pipeline states, error %@", error);
         return false;
     }
     if (!makePipelines(*library, kDecodePipelines, &error)) {
-        KST_ERROR("Failed to create Tessaro decode compute pipeline states, error ", error);
+        NSLog("Failed to create Tessaro decode compute pipeline states, error %@", error);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "codec/processor/tessaro_processor.h"
 #include "codec_registration/logging.h"
 #include "platform/metal/testing_hooks.h"
+#include "platform/os_log/os_log.h"
 #include "tests/codec/encode_chain.h"
 #include "tests/codec/processor_test_helpers.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -116,23 +118,37 @@ TEST(ProcessorInit, WithoutKernelsEveryFrameFailsQuietlyUntilANewProcessorSuccee
     expectQuietFailures(*failed.front(), picture, coded);
 }
 
-// The process-wide logger writes into a folder of the test's own (its first use in this process).
+// The start-up messages go to the system log whatever the logger's threshold: the process-wide
+// logger is configured to let only errors through (its first use in this process) and would pass
+// them on to the system log at its debug level; the system log's entries are caught instead of
+// sent.
 class ProcessorInitLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::filesystem::create_directories(home_ / "Keelstone");
-        const nlohmann::json config = {{"logging", {{"threshold", "debug"}, {"path", logs_.path().string()}}}};
+        // "completed" is the configuration's name for the error threshold.
+        const nlohmann::json config = {{"logging", {{"threshold", "completed"}}}};
         test_support::writeFile(home_ / "Keelstone" / "config.json", config.dump());
         setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
+        platform::os_log::setDebugEnabled(true);
+        platform::os_log::setCapture([this](os_log_type_t type, const std::string& text) {
+            const std::lock_guard lock(mutex_);
+            systemLog_ += text + (type == OS_LOG_TYPE_DEFAULT ? "\n" : " (not at the default level)\n");
+        });
     }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
-
-    // Everything logged so far; ends the logger.
-    std::string closedLog()
+    void TearDown() override
     {
-        kst::Logger::theLogger().close();
-        return test_support::readFile(logs_ / kst::Logger::kLogFileName);
+        platform::os_log::setCapture(nullptr);
+        platform::os_log::setDebugEnabled(false);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Every entry of the system log so far, each followed by a line feed.
+    std::string systemLog()
+    {
+        const std::lock_guard lock(mutex_);
+        return systemLog_;
     }
 
     static size_t occurrences(const std::string& text, const std::string& part)
@@ -144,11 +160,13 @@ protected:
     }
 
     test_support::TempDir home_;
-    test_support::TempDir logs_;
+    std::mutex mutex_;
+    std::string systemLog_;
 };
 
 TEST_F(ProcessorInitLog, EachAttemptLogsTheDeviceAndWhatFailed)
 {
+    KST_INFO("the threshold holds this back");
     {
         const ScopedLibraryLoadFailure library;
         TessaroProcessor processor;
@@ -163,17 +181,15 @@ TEST_F(ProcessorInitLog, EachAttemptLogsTheDeviceAndWhatFailed)
     }
     TessaroProcessor first;
     TessaroProcessor second;
-    const std::string log = closedLog();
-    EXPECT_EQ(occurrences(log, "INFO: \n\nPrimary Metal device: CPU compute stand-in\n\n\n"), 4u) << log;
-    EXPECT_EQ(occurrences(log, "ERROR: Failed to load library: Invalid library file\n"), 1u) << log;
-    EXPECT_EQ(occurrences(log, "ERROR: Failed to create Tessaro encode compute pipeline states, error "
-                               "Compute function is nil\n"),
-              1u)
-        << log;
-    EXPECT_EQ(occurrences(log, "ERROR: Failed to create Tessaro decode compute pipeline states, error "
-                               "Compute function is nil\n"),
-              1u)
-        << log;
+    kst::Logger::theLogger().close();
+    const std::string log = systemLog();
+    EXPECT_EQ(log, "\n\nPrimary Metal device: CPU compute stand-in\n\n\n"
+                   "Failed to load library: Invalid library file\n"
+                   "\n\nPrimary Metal device: CPU compute stand-in\n\n\n"
+                   "Failed to create Tessaro encode compute pipeline states, error Compute function is nil\n"
+                   "\n\nPrimary Metal device: CPU compute stand-in\n\n\n"
+                   "Failed to create Tessaro decode compute pipeline states, error Compute function is nil\n"
+                   "\n\nPrimary Metal device: CPU compute stand-in\n\n\n");
 }
 
 TEST_F(ProcessorInitLog, ProcessorsMadeAtOnceShareObjectsMadeOnce)
@@ -199,7 +215,7 @@ TEST_F(ProcessorInitLog, ProcessorsMadeAtOnceShareObjectsMadeOnce)
         EXPECT_EQ(devices[t], devices[0]);
         EXPECT_EQ(frames[t], reference) << "thread " << t;
     }
-    EXPECT_EQ(occurrences(closedLog(), "Primary Metal device"), 1u);
+    EXPECT_EQ(occurrences(systemLog(), "Primary Metal device"), 1u);
 }
 
 } // namespace
