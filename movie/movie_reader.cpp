@@ -68,8 +68,13 @@ AudioDef getAVCodecParams(const AVCodecParameters& parameters)
 }
 
 MovieReader::MovieReader(std::array<char, 4> codecTag, int64_t fileSize, ReadFn read, SeekFn seek, LogFn log,
-                         CloseFn close)
-    : fileSize_(fileSize), read_(std::move(read)), seek_(std::move(seek)), log_(std::move(log)), close_(std::move(close))
+                         CloseFn close, size_t ioBufferBytes)
+    : fileSize_(fileSize),
+      bufferSize_(ioBufferBytes),
+      read_(std::move(read)),
+      seek_(std::move(seek)),
+      log_(std::move(log)),
+      close_(std::move(close))
 {
     try {
         open(codecTag);

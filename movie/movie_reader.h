@@ -40,10 +40,13 @@ public:
     // Closes the file; must not throw.
     using CloseFn = std::function<int()>;
 
+    // The demuxer's read buffer.
+    static constexpr size_t kIOBufferBytes = 0x200000;
+
     // Opens the movie at once; `fileSize` is -1 when unknown. On failure the file has been closed
-    // when the exception leaves.
+    // when the exception leaves. ioBufferBytes sizes the demuxer's read buffer.
     MovieReader(std::array<char, 4> codecTag, int64_t fileSize, ReadFn read, SeekFn seek, LogFn log,
-                CloseFn close);
+                CloseFn close, size_t ioBufferBytes = kIOBufferBytes);
     // Closes the file.
     ~MovieReader();
     MovieReader(const MovieReader&) = delete;
@@ -98,7 +101,7 @@ private:
     int64_t numFrames_ = 0;
     std::unique_ptr<AudioDef> audioDef_;
     std::unique_ptr<SampleCache> sampleCache_;
-    size_t bufferSize_ = 0x200000;
+    size_t bufferSize_;
     ReadFn read_;
     SeekFn seek_;
     LogFn log_;

@@ -14,6 +14,7 @@ target=$1
 seconds=${2:-60}
 dir=build/fuzz
 
+echo "fuzz: configuring and building ${target}_fuzzer with clang in $dir" >&2
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSARO_FUZZ=ON
 cmake --build "$dir" --target "${target}_fuzzer"
@@ -34,4 +35,7 @@ fi
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$dir/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$findings/" "$corpus"
+  -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" 2>&1 | tee "$dir/$target.log"
+# The rate, from libFuzzer's closing statistics.
+awk '/stat::number_of_executed_units/ { n = $2 } /stat::average_exec_per_sec/ { r = $2 }
+  END { if (n) printf "fuzz: %s inputs, %s inputs per second (one process, one core)\n", n, r }' "$dir/$target.log"

@@ -9,6 +9,8 @@
 #include "codec_registration/codec_registry.h"
 #include "tests/fuzz/decoder_seed_corpus.h"
 
+#include <tbb/global_control.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,9 @@ struct FuzzDecoder {
 
 FuzzDecoder& decoderFor(uint8_t selector)
 {
+    // A small frame's rows are no work worth spreading: handing them between threads would cost
+    // more than decoding them, and a fuzzer runs one process per core anyway.
+    static const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
     static std::array<std::unique_ptr<FuzzDecoder>, kDecoderFuzzSizeCount> decoders;
     std::unique_ptr<FuzzDecoder>& decoder = decoders[selector % kDecoderFuzzSizeCount];
     if (!decoder)

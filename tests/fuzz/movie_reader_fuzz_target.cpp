@@ -16,6 +16,11 @@ extern "C" {
 
 namespace {
 
+// Larger than any input the fuzzer makes from its seeds, so that the demuxer reads an input in one
+// fill, as it reads a small movie through its full buffer; a fresh 2 MiB buffer for every input
+// would cost far more than reading it.
+constexpr size_t kIOBufferBytes = 64 * 1024;
+
 // A header may claim billions of frames; a run has to end.
 constexpr int64_t kMaxFrames = 64;
 constexpr size_t kMaxAudioFrames = 4096;
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     const auto source = movie_test::memorySource(std::string(reinterpret_cast<const char*>(data), size));
     swallow([&] {
-        const auto reader = movie_test::openMemoryMovie(source);
+        const auto reader = movie_test::openMemoryMovie(source, -2, kIOBufferBytes);
         readEverything(*reader);
     });
     return 0;

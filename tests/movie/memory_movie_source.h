@@ -76,14 +76,16 @@ inline constexpr std::array<char, 4> kReaderTag{'q', 'v', 'x', 'c'};
 // A reader over the source's bytes; the callbacks keep the source alive. fileSize defaults to the
 // number of bytes.
 inline std::unique_ptr<MovieReader> openMemoryMovie(const std::shared_ptr<MemorySource>& source,
-                                                    int64_t fileSize = -2)
+                                                    int64_t fileSize = -2,
+                                                    size_t ioBufferBytes = MovieReader::kIOBufferBytes)
 {
     if (fileSize == -2)
         fileSize = int64_t(source->bytes.size());
     return std::make_unique<MovieReader>(
         kReaderTag, fileSize, [source](uint8_t* buffer, int size) { return source->read(buffer, size); },
         [source](int64_t offset, int whence) { return source->seek(offset, whence); },
-        [source](const char* text) { source->log.emplace_back(text); }, [source] { return source->close(); });
+        [source](const char* text) { source->log.emplace_back(text); }, [source] { return source->close(); },
+        ioBufferBytes);
 }
 
 inline std::shared_ptr<MemorySource> memorySource(std::string bytes)
