@@ -1,0 +1,48 @@
+#include "hosts/after_effects/project.h"
+
+namespace ae_host {
+
+A_Err Project::addOutputModule(const OutputSpecSettings& settings, AEIO_OutSpecH* spec, A_Boolean* userInteracted)
+{
+    *spec = host_.outputSpecs().add(settings);
+    return initialise(spec, nullptr, userInteracted);
+}
+
+A_Err Project::openOutputModule(const std::string& saved, const OutputSpecSettings& settings, AEIO_OutSpecH* spec,
+                                A_Boolean* userInteracted)
+{
+    *spec = host_.outputSpecs().add(settings);
+    void* savedHandle = host_.memory().hostHandle(AfterEffectsHost::kHostId, "saved output options", saved);
+    host_.outputSpecs().at(*spec).optionsHandle = savedHandle;
+    return initialise(spec, savedHandle, userInteracted);
+}
+
+A_Err Project::initialise(AEIO_OutSpecH* spec, void* savedHandle, A_Boolean* userInteracted)
+{
+    const A_Err result = module_.initOutputSpec(*spec, userInteracted);
+    if (result == A_Err_NONE)
+        return result;
+    // The output module could not be made: drop it, with whatever options handle it holds.
+    void* options = host_.outputSpecs().at(*spec).optionsHandle;
+    if (options && options == savedHandle)
+        host_.memory().free(static_cast<AEGP_MemHandle>(options));
+    else if (options)
+        module_.disposeOptions(*spec);
+    host_.outputSpecs().remove(*spec);
+    *spec = nullptr;
+    return result;
+}
+
+A_Err Project::saveOutputModule(AEIO_OutSpecH spec, std::string* saved)
+{
+    return module_.flatOptions(spec, saved);
+}
+
+A_Err Project::removeOutputModule(AEIO_OutSpecH spec)
+{
+    const A_Err result = host_.outputSpecs().at(spec).optionsHandle ? module_.disposeOptions(spec) : A_Err(A_Err_NONE);
+    host_.outputSpecs().remove(spec);
+    return result;
+}
+
+} // namespace ae_host

@@ -1,0 +1,186 @@
+// The options record's life: made (from the project's flat text when there is one), flattened for
+// the project, disposed of.
+
+#include "plugin/after_effects/callback_barrier.h"
+#include "plugin/after_effects/flat_options.h"
+#include "plugin/after_effects/handle_lock.h"
+#include "plugin/after_effects/module_callbacks.h"
+#include "plugin/after_effects/output_options.h"
+#include "plugin/after_effects/plugin_id.h"
+#include "plugin/after_effects/suite_access.h"
+
+#include "codec_registration/codec_registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The record InitOutputSpec makes, owned until the output spec takes its handle: on any other way
+// out the record is destroyed and the handle freed.
+class NewOptionsRecord {
+public:
+    explicit NewOptionsRecord(const AEGP_MemorySuite1& memory) : memory_(memory) {}
+    ~NewOptionsRecord() { discard(); }
+    NewOptionsRecord(const NewOptionsRecord&) = delete;
+    NewOptionsRecord& operator=(const NewOptionsRecord&) = delete;
+
+    // Creates the handle and constructs a default record in it, locked. Answers the host's error;
+    // a host that answers 0 without a handle or an address leaves no record.
+    A_Err make()
+    {
+        A_Err err = memory_.AEGP_NewMemHandle(S_mem_id, "InitOutputSpec options", sizeof(OutputOptions),
+                                              AEGP_MemFlag_CLEAR, &handle_);
+        if (err || !handle_)
+            return err;
+        lock_.emplace(memory_, handle_);
+        err = lock_->error();
+        if (!err && lock_->address())
+            options_ = new (lock_->address()) OutputOptions();
+        return err;
+    }
+
+    OutputOptions* options() const { return options_; }
+    AEGP_MemHandle handle() const { return handle_; }
+
+    // The record stays in the handle, which may move from now on.
+    A_Err unlock()
+    {
+        options_ = nullptr;
+        return lock_->unlock();
+    }
+
+    // The output spec holds the handle now.
+    void release() { handle_ = nullptr; }
+
+private:
+    void discard()
+    {
+        if (!handle_)
+            return;
+        if (!options_ && lock_ && lock_->error() == A_Err_NONE) {
+            // Unlocked already: reach the record again to end it.
+            lock_.emplace(memory_, handle_);
+            options_ = static_cast<OutputOptions*>(lock_->address());
+        }
+        if (options_)
+            options_->~OutputOptions();
+        options_ = nullptr;
+        lock_.reset();
+        memory_.AEGP_FreeMemHandle(handle_);
+    }
+
+    const AEGP_MemorySuite1& memory_;
+    AEGP_MemHandle handle_ = nullptr;
+    std::optional<HandleLock> lock_;
+    OutputOptions* options_ = nullptr;
+};
+
+// Reads the project's flat text from the old options handle into the new record; the interaction
+// flag tells whether it could be read. Answers the first host error.
+A_Err readSavedOptions(const AEGP_MemorySuite1& memory, AEGP_MemHandle saved, OutputOptions& options,
+                       A_Boolean* userInteracted)
+{
+    AEGP_MemSize size = 0;
+    if (const A_Err err = memory.AEGP_GetMemHandleSize(saved, &size))
+        return err;
+    HandleLock lock(memory, saved);
+    if (lock.error())
+        return lock.error();
+    if (lock.address()) {
+        const std::string text(static_cast<const char*>(lock.address()), size);
+        const bool read = readFlatText(text, options, CodecRegistry::details());
+        if (userInteracted)
+            *userInteracted = read ? 0 : 1;
+    }
+    return lock.unlock();
+}
+
+} // namespace
+
+A_Err AEIO_InitOutputSpec(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_Boolean* userInteracted)
+{
+    return runInsideBarrier("AEIO_InitOutputSpec", [&] {
+        AEGP_SuiteHandler suites(basicSuiteOf(inData));
+        void* saved = nullptr;
+        A_Err err = suites.IOOutSuite4()->AEGP_GetOutSpecOptionsHandle(outSpec, &saved);
+        if (err)
+            return err;
+        const AEGP_MemorySuite1& memory = *suites.MemorySuite1();
+        NewOptionsRecord record(memory);
+        err = record.make();
+        if (err || !record.options())
+            return err;
+        if (saved)
+            err = readSavedOptions(memory, static_cast<AEGP_MemHandle>(saved), *record.options(), userInteracted);
+        if (!err)
+            err = record.unlock();
+        void* replaced = nullptr;
+        if (!err)
+            err = suites.IOOutSuite4()->AEGP_SetOutSpecOptionsHandle(outSpec, record.handle(), &replaced);
+        if (err)
+            return err;
+        record.release();
+        return replaced ? memory.AEGP_FreeMemHandle(static_cast<AEGP_MemHandle>(replaced)) : A_Err(A_Err_NONE);
+    });
+}
+
+A_Err AEIO_GetFlatOutputOptions(AEIO_InData* inData, AEIO_OutSpecH outSpec, AEIO_Handle* flatOptions)
+{
+    return runInsideBarrier("AEIO_GetFlatOutputOptions", [&] {
+        if (!flatOptions)
+            return A_Err(A_Err_STRUCT);
+        AEGP_SuiteHandler suites(basicSuiteOf(inData));
+        const OutputOptionsPtr options = OutputOptionsHandleWrapper::wrap(suites, outSpec);
+        if (!options)
+            return A_Err(A_Err_PARAMETER);
+        const std::string text = nlohmann::json(*options).dump();
+        const AEGP_MemorySuite1& memory = *suites.MemorySuite1();
+        *flatOptions = nullptr;
+        A_Err err = memory.AEGP_NewMemHandle(S_mem_id, "flat optionsH", AEGP_MemSize(text.size() + 1),
+                                             AEGP_MemFlag_CLEAR, flatOptions);
+        if (err || !*flatOptions)
+            return err;
+        HandleLock lock(memory, *flatOptions);
+        err = lock.error();
+        if (!err && lock.address())
+            std::memcpy(lock.address(), text.c_str(), text.size() + 1);
+        if (!err)
+            err = lock.unlock();
+        if (err) {
+            // The host takes no handle from a failed call: it would be lost.
+            memory.AEGP_FreeMemHandle(*flatOptions);
+            *flatOptions = nullptr;
+        }
+        return err;
+    });
+}
+
+A_Err AEIO_DisposeOutputOptions(AEIO_InData* inData, void* optionsHandle)
+{
+    return runInsideBarrier("AEIO_DisposeOutputOptions", [&] {
+        if (!optionsHandle)
+            return A_Err(A_Err_NONE);
+        AEGP_SuiteHandler suites(basicSuiteOf(inData));
+        const AEGP_MemorySuite1& memory = *suites.MemorySuite1();
+        const auto handle = static_cast<AEGP_MemHandle>(optionsHandle);
+        A_Err err;
+        {
+            HandleLock lock(memory, handle);
+            err = lock.error();
+            // Ends any export session the record still holds.
+            if (auto* options = static_cast<OutputOptions*>(lock.address()))
+                options->~OutputOptions();
+            if (!err)
+                err = lock.unlock();
+        }
+        // Freed whatever happened: nothing else will ever free it. A record that could not be
+        // locked cannot be reached, only its memory given back.
+        const A_Err freed = memory.AEGP_FreeMemHandle(handle);
+        return err ? err : freed;
+    });
+}
