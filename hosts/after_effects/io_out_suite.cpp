@@ -51,8 +51,8 @@ A_Err getFilePath(AEIO_OutSpecH outSpec, AEGP_MemHandle* path, A_Boolean* fileRe
                     [&](AfterEffectsHost& host, OutputSpec& spec, AEGP_MemHandle& out) {
                         const std::u16string& text = spec.settings.path;
                         // The units and their terminating zero, in the host's byte order.
-                        const std::string bytes(reinterpret_cast<const char*>(text.c_str()),
-                                                (text.size() + 1) * sizeof(char16_t));
+                        const size_t units = text.size() + (spec.settings.pathTerminated ? 1 : 0);
+                        const std::string bytes(reinterpret_cast<const char*>(text.c_str()), units * sizeof(char16_t));
                         out = host.memory().hostHandle(AfterEffectsHost::kHostId, "output path", bytes);
                         if (fileReserved)
                             *fileReserved = 0;

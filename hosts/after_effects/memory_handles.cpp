@@ -181,6 +181,14 @@ std::string MemoryHandles::name(AEGP_MemHandle handle) const
     return blocks_.at(key(handle)).name;
 }
 
+std::vector<AEGP_MemHandle> MemoryHandles::handles() const
+{
+    std::vector<AEGP_MemHandle> handles;
+    for (const auto& [handle, block] : blocks_)
+        handles.push_back(reinterpret_cast<AEGP_MemHandle>(handle));
+    return handles;
+}
+
 size_t MemoryHandles::locked() const
 {
     size_t count = 0;

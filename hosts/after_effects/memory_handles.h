@@ -43,6 +43,7 @@ public:
     std::string name(AEGP_MemHandle handle) const;
 
     size_t live() const { return blocks_.size(); }
+    std::vector<AEGP_MemHandle> handles() const;
     size_t locked() const;
     // "name (size bytes, N locks)" for every live handle.
     std::vector<std::string> liveHandles() const;

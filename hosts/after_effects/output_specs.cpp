@@ -30,6 +30,14 @@ OutputSpec* OutputSpecs::find(AEIO_OutSpecH spec, const char* operation) const
     return nullptr;
 }
 
+std::vector<AEIO_OutSpecH> OutputSpecs::handles() const
+{
+    std::vector<AEIO_OutSpecH> handles;
+    for (const auto& [handle, cell] : specs_)
+        handles.push_back(handle);
+    return handles;
+}
+
 OutputSpec& OutputSpecs::at(AEIO_OutSpecH spec) const
 {
     const auto found = specs_.find(spec);

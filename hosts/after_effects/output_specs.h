@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ae_host {
 
@@ -13,6 +14,7 @@ class CallRecord;
 // What the render settings and the output module's settings say about one output.
 struct OutputSpecSettings {
     std::u16string path = u"/tmp/tessaro-output.mov";
+    bool pathTerminated = true;  // false: the path handle lacks its terminating zero, as no host should
     A_Time duration{2, 1};
     A_long width = 64;
     A_long height = 48;
@@ -41,6 +43,7 @@ public:
     OutputSpec* find(AEIO_OutSpecH spec, const char* operation) const;
     OutputSpec& at(AEIO_OutSpecH spec) const;
     size_t size() const { return specs_.size(); }
+    std::vector<AEIO_OutSpecH> handles() const;
 
 private:
     // The handle points at `master`, as a host's handles point at their data.

@@ -45,4 +45,15 @@ A_Err Project::removeOutputModule(AEIO_OutSpecH spec)
     return result;
 }
 
+A_Err Project::close()
+{
+    A_Err first = A_Err_NONE;
+    for (const AEIO_OutSpecH spec : host_.outputSpecs().handles()) {
+        const A_Err result = removeOutputModule(spec);
+        if (first == A_Err_NONE)
+            first = result;
+    }
+    return first;
+}
+
 } // namespace ae_host

@@ -23,6 +23,8 @@ public:
     A_Err saveOutputModule(AEIO_OutSpecH spec, std::string* saved);
     // Disposes of the spec's options and forgets the spec.
     A_Err removeOutputModule(AEIO_OutSpecH spec);
+    // Removes every output module, as closing the project does; answers the first failure.
+    A_Err close();
 
 private:
     A_Err initialise(AEIO_OutSpecH* spec, void* savedHandle, A_Boolean* userInteracted);

@@ -39,6 +39,11 @@ void SuiteTable::refuse(const std::string& name, int32_t version)
     refused_.insert({name, version});
 }
 
+void SuiteTable::allow(const std::string& name, int32_t version)
+{
+    refused_.erase({name, version});
+}
+
 SPErr SuiteTable::acquire(const char* name, int32_t version, const void** suite)
 {
     if (!suite)

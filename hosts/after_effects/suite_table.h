@@ -24,6 +24,7 @@ public:
 
     void provide(const std::string& name, int32_t version, const void* suite);
     void refuse(const std::string& name, int32_t version);
+    void allow(const std::string& name, int32_t version);
 
     // Unknown or refused: writes null and answers kSPSuiteNotFoundError.
     SPErr acquire(const char* name, int32_t version, const void** suite);
