@@ -2,6 +2,9 @@
 
 #include "hosts/after_effects/host_suites.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace ae_host {
 
 namespace {
@@ -21,14 +24,31 @@ A_Err withSpec(const char* function, AEIO_OutSpecH outSpec, Out* out, Body&& bod
     });
 }
 
-// A setter: the model's field takes the value.
-template <typename Value, typename Body>
-A_Err setSpec(const char* function, AEIO_OutSpecH outSpec, Value value, Body&& body)
-{
-    return withSpec(function, outSpec, &value, [&](AfterEffectsHost&, OutputSpec& spec, Value& given) {
-        body(spec.settings, given);
-    });
-}
+// One setting of the model, read and written.
+template <auto Field>
+struct Setting {
+    using Value = std::remove_cvref_t<decltype(std::declval<OutputSpecSettings&>().*Field)>;
+
+    static A_Err get(const char* function, AEIO_OutSpecH outSpec, Value* out)
+    {
+        return withSpec(function, outSpec, out,
+                        [](AfterEffectsHost&, OutputSpec& spec, Value& value) { value = spec.settings.*Field; });
+    }
+
+    static A_Err set(const char* function, AEIO_OutSpecH outSpec, Value given)
+    {
+        return withSpec(function, outSpec, &given,
+                        [](AfterEffectsHost&, OutputSpec& spec, Value& value) { spec.settings.*Field = value; });
+    }
+};
+
+using FramesPerSecond = Setting<&OutputSpecSettings::framesPerSecond>;
+using Depth = Setting<&OutputSpecSettings::depth>;
+using Duration = Setting<&OutputSpecSettings::duration>;
+using SoundRate = Setting<&OutputSpecSettings::soundRate>;
+using SoundEncoding = Setting<&OutputSpecSettings::soundEncoding>;
+using SoundSampleSize = Setting<&OutputSpecSettings::soundSampleSize>;
+using SoundChannels = Setting<&OutputSpecSettings::soundChannels>;
 
 A_Err getOptionsHandle(AEIO_OutSpecH outSpec, void** optionsHandle)
 {
@@ -61,40 +81,32 @@ A_Err getFilePath(AEIO_OutSpecH outSpec, AEGP_MemHandle* path, A_Boolean* fileRe
 
 A_Err getFps(AEIO_OutSpecH outSpec, A_Fixed* fps)
 {
-    return withSpec("AEGP_GetOutSpecFPS", outSpec, fps,
-                    [](AfterEffectsHost&, OutputSpec& spec, A_Fixed& out) { out = spec.settings.framesPerSecond; });
+    return FramesPerSecond::get("AEGP_GetOutSpecFPS", outSpec, fps);
 }
 
 A_Err setFps(AEIO_OutSpecH outSpec, A_Fixed fps)
 {
-    return setSpec("AEGP_SetOutSpecNativeFPS", outSpec, fps,
-                   [](OutputSpecSettings& settings, A_Fixed value) { settings.framesPerSecond = value; });
+    return FramesPerSecond::set("AEGP_SetOutSpecNativeFPS", outSpec, fps);
 }
 
 A_Err getDepth(AEIO_OutSpecH outSpec, A_short* depth)
 {
-    return withSpec("AEGP_GetOutSpecDepth", outSpec, depth,
-                    [](AfterEffectsHost&, OutputSpec& spec, A_short& out) { out = spec.settings.depth; });
+    return Depth::get("AEGP_GetOutSpecDepth", outSpec, depth);
 }
 
 A_Err setDepth(AEIO_OutSpecH outSpec, A_short depth)
 {
-    return setSpec("AEGP_SetOutSpecDepth", outSpec, depth,
-                   [](OutputSpecSettings& settings, A_short value) { settings.depth = value; });
+    return Depth::set("AEGP_SetOutSpecDepth", outSpec, depth);
 }
 
 A_Err getDuration(AEIO_OutSpecH outSpec, A_Time* duration)
 {
-    return withSpec("AEGP_GetOutSpecDuration", outSpec, duration,
-                    [](AfterEffectsHost&, OutputSpec& spec, A_Time& out) { out = spec.settings.duration; });
+    return Duration::get("AEGP_GetOutSpecDuration", outSpec, duration);
 }
 
 A_Err setDuration(AEIO_OutSpecH outSpec, const A_Time* duration)
 {
-    if (!duration)
-        return A_Err_STRUCT;
-    return setSpec("AEGP_SetOutSpecDuration", outSpec, *duration,
-                   [](OutputSpecSettings& settings, A_Time value) { settings.duration = value; });
+    return duration ? Duration::set("AEGP_SetOutSpecDuration", outSpec, *duration) : A_Err(A_Err_STRUCT);
 }
 
 A_Err getDimensions(AEIO_OutSpecH outSpec, A_long* width, A_long* height)
@@ -109,56 +121,42 @@ A_Err getDimensions(AEIO_OutSpecH outSpec, A_long* width, A_long* height)
 
 A_Err getSoundRate(AEIO_OutSpecH outSpec, A_FpLong* rate)
 {
-    return withSpec("AEGP_GetOutSpecSoundRate", outSpec, rate,
-                    [](AfterEffectsHost&, OutputSpec& spec, A_FpLong& out) { out = spec.settings.soundRate; });
+    return SoundRate::get("AEGP_GetOutSpecSoundRate", outSpec, rate);
 }
 
 A_Err setSoundRate(AEIO_OutSpecH outSpec, A_FpLong rate)
 {
-    return setSpec("AEGP_SetOutSpecSoundRate", outSpec, rate,
-                   [](OutputSpecSettings& settings, A_FpLong value) { settings.soundRate = value; });
+    return SoundRate::set("AEGP_SetOutSpecSoundRate", outSpec, rate);
 }
 
 A_Err getSoundEncoding(AEIO_OutSpecH outSpec, AEIO_SndEncoding* encoding)
 {
-    return withSpec("AEGP_GetOutSpecSoundEncoding", outSpec, encoding,
-                    [](AfterEffectsHost&, OutputSpec& spec, AEIO_SndEncoding& out) {
-                        out = spec.settings.soundEncoding;
-                    });
+    return SoundEncoding::get("AEGP_GetOutSpecSoundEncoding", outSpec, encoding);
 }
 
 A_Err setSoundEncoding(AEIO_OutSpecH outSpec, AEIO_SndEncoding encoding)
 {
-    return setSpec("AEGP_SetOutSpecSoundEncoding", outSpec, encoding,
-                   [](OutputSpecSettings& settings, AEIO_SndEncoding value) { settings.soundEncoding = value; });
+    return SoundEncoding::set("AEGP_SetOutSpecSoundEncoding", outSpec, encoding);
 }
 
 A_Err getSoundSampleSize(AEIO_OutSpecH outSpec, AEIO_SndSampleSize* size)
 {
-    return withSpec("AEGP_GetOutSpecSoundSampleSize", outSpec, size,
-                    [](AfterEffectsHost&, OutputSpec& spec, AEIO_SndSampleSize& out) {
-                        out = spec.settings.soundSampleSize;
-                    });
+    return SoundSampleSize::get("AEGP_GetOutSpecSoundSampleSize", outSpec, size);
 }
 
 A_Err setSoundSampleSize(AEIO_OutSpecH outSpec, AEIO_SndSampleSize size)
 {
-    return setSpec("AEGP_SetOutSpecSoundSampleSize", outSpec, size,
-                   [](OutputSpecSettings& settings, AEIO_SndSampleSize value) { settings.soundSampleSize = value; });
+    return SoundSampleSize::set("AEGP_SetOutSpecSoundSampleSize", outSpec, size);
 }
 
 A_Err getSoundChannels(AEIO_OutSpecH outSpec, AEIO_SndChannels* channels)
 {
-    return withSpec("AEGP_GetOutSpecSoundChannels", outSpec, channels,
-                    [](AfterEffectsHost&, OutputSpec& spec, AEIO_SndChannels& out) {
-                        out = spec.settings.soundChannels;
-                    });
+    return SoundChannels::get("AEGP_GetOutSpecSoundChannels", outSpec, channels);
 }
 
 A_Err setSoundChannels(AEIO_OutSpecH outSpec, AEIO_SndChannels channels)
 {
-    return setSpec("AEGP_SetOutSpecSoundChannels", outSpec, channels,
-                   [](OutputSpecSettings& settings, AEIO_SndChannels value) { settings.soundChannels = value; });
+    return SoundChannels::set("AEGP_SetOutSpecSoundChannels", outSpec, channels);
 }
 
 } // namespace
