@@ -58,6 +58,24 @@ A_Err AfterEffectsHost::shutDown()
     return registration_.deathHook(nullptr, registration_.deathRefcon);
 }
 
+void AfterEffectsHost::lendTextField(char* field, size_t size)
+{
+    textFields_.emplace_back(field, size);
+}
+
+void AfterEffectsHost::takeBackTextFields()
+{
+    textFields_.clear();
+}
+
+size_t AfterEffectsHost::roomInTextField(const char* destination) const
+{
+    for (const auto& [field, size] : textFields_)
+        if (destination >= field && destination < field + size)
+            return size_t(field + size - destination);
+    return 0;
+}
+
 AEGP_PluginID AfterEffectsHost::issueAegpId()
 {
     return nextAegpId_++;

@@ -9,7 +9,9 @@
 
 #include "platform/after_effects_sdk/aegp_suites.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ae_host {
@@ -50,6 +52,14 @@ public:
     Registration& registration() { return registration_; }
     const Registration& registration() const { return registration_; }
 
+    // Text fields of host records that a plug-in is filling: the host's string copy stays inside
+    // them (noting a misuse when it has to cut), as a real host's records would not let a copy
+    // spill into the next field unnoticed.
+    void lendTextField(char* field, size_t size);
+    void takeBackTextFields();
+    // Bytes from `destination` to the end of the lent field it lies in; 0 when it lies in none.
+    size_t roomInTextField(const char* destination) const;
+
     AEGP_PluginID issueAegpId();
     bool issued(AEGP_PluginID id) const;
 
@@ -65,6 +75,7 @@ private:
     Worlds worlds_;
     Registration registration_;
     AEIO_InData inData_{};
+    std::vector<std::pair<char*, size_t>> textFields_;
     AEGP_PluginID nextAegpId_ = kFirstAegpId;
     bool shutDown_ = false;
 };

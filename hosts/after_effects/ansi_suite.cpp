@@ -1,13 +1,16 @@
-// "PF ANSI Suite" 1: the C library as the host lends it. strcpy is the plain, unbounded copy, so
-// that a copy past a field's end shows up under AddressSanitizer.
+// "PF ANSI Suite" 1: the C library as the host lends it. strcpy is the plain copy, except into a
+// field of a host record that a plug-in is filling: there it stops at the field's end and notes the
+// misuse.
 
 #include "hosts/after_effects/host_suites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace ae_host {
 
@@ -25,8 +28,21 @@ A_long formattedPrint(A_char* buffer, const A_char* format, ...)
 
 A_char* stringCopy(A_char* destination, const A_char* source)
 {
-    hostCall("strcpy", [&](AfterEffectsHost&) { return A_Err(A_Err_NONE); });
-    return std::strcpy(destination, source);
+    size_t room = 0;
+    hostCall("strcpy", [&](AfterEffectsHost& host) {
+        room = host.roomInTextField(destination);
+        const size_t length = std::strlen(source);
+        if (room > 0 && length >= room)
+            host.record().noteMisuse("strcpy of " + std::to_string(length) + " characters into a field with room for " +
+                                     std::to_string(room - 1));
+        return A_Err(A_Err_NONE);
+    });
+    if (room == 0)
+        return std::strcpy(destination, source);
+    const size_t length = std::min(std::strlen(source), room - 1);
+    std::memcpy(destination, source, length);
+    destination[length] = '\0';
+    return destination;
 }
 
 template <double (*Function)(double)>

@@ -38,7 +38,14 @@ A_Err OutputModule::disposeOptions(AEIO_OutSpecH spec)
 
 A_Err OutputModule::outputInfo(AEIO_OutSpecH spec, AEIO_Verbiage* verbiage)
 {
-    return call(functions_.AEIO_GetOutputInfo, spec, verbiage);
+    if (verbiage) {
+        host_.lendTextField(verbiage->name, sizeof verbiage->name);
+        host_.lendTextField(verbiage->type, sizeof verbiage->type);
+        host_.lendTextField(verbiage->info, sizeof verbiage->info);
+    }
+    const A_Err result = call(functions_.AEIO_GetOutputInfo, spec, verbiage);
+    host_.takeBackTextFields();
+    return result;
 }
 
 A_Err OutputModule::outputInfoChanged(AEIO_OutSpecH spec)

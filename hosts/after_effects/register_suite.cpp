@@ -2,6 +2,8 @@
 
 #include "hosts/after_effects/host_suites.h"
 
+#include <cstring>
+
 namespace ae_host {
 
 namespace {
@@ -36,6 +38,10 @@ A_Err registerIO(AEGP_PluginID plugin, AEGP_IORefcon refcon, const AEIO_ModuleIn
             return A_Err(A_Err_STRUCT);
         if (!isLoadId(host, plugin, "AEGP_RegisterIO"))
             return A_Err(A_Err_PARAMETER);
+        if (!std::memchr(info->name, '\0', sizeof info->name)) {
+            host.record().noteMisuse("AEGP_RegisterIO with a module name that does not end inside its field");
+            return A_Err(A_Err_STRUCT);
+        }
         // Both records are the caller's locals: keep copies.
         host.registration().moduleInfo = *info;
         host.registration().functions = *functions;

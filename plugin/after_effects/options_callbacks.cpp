@@ -39,20 +39,22 @@ public:
             return err;
         lock_.emplace(memory_, handle_);
         err = lock_->error();
-        if (!err && lock_->address())
-            options_ = new (lock_->address()) OutputOptions();
+        if (!err && lock_->address()) {
+            new (lock_->address()) OutputOptions();
+            constructed_ = true;
+        }
         return err;
     }
 
-    OutputOptions* options() const { return options_; }
+    // The record while it is locked; null otherwise.
+    OutputOptions* options() const
+    {
+        return constructed_ && lock_ ? static_cast<OutputOptions*>(lock_->address()) : nullptr;
+    }
     AEGP_MemHandle handle() const { return handle_; }
 
     // The record stays in the handle, which may move from now on.
-    A_Err unlock()
-    {
-        options_ = nullptr;
-        return lock_->unlock();
-    }
+    A_Err unlock() { return lock_->unlock(); }
 
     // The output spec holds the handle now.
     void release() { handle_ = nullptr; }
@@ -62,14 +64,13 @@ private:
     {
         if (!handle_)
             return;
-        if (!options_ && lock_ && lock_->error() == A_Err_NONE) {
-            // Unlocked already: reach the record again to end it.
-            lock_.emplace(memory_, handle_);
-            options_ = static_cast<OutputOptions*>(lock_->address());
+        if (constructed_) {
+            if (!options())
+                lock_.emplace(memory_, handle_);  // unlocked already: reach the record again
+            // A record that cannot be reached again is still the default one, holding nothing.
+            if (OutputOptions* options = this->options())
+                options->~OutputOptions();
         }
-        if (options_)
-            options_->~OutputOptions();
-        options_ = nullptr;
         lock_.reset();
         memory_.AEGP_FreeMemHandle(handle_);
     }
@@ -77,7 +78,7 @@ private:
     const AEGP_MemorySuite1& memory_;
     AEGP_MemHandle handle_ = nullptr;
     std::optional<HandleLock> lock_;
-    OutputOptions* options_ = nullptr;
+    bool constructed_ = false;
 };
 
 // Reads the project's flat text from the old options handle into the new record; the interaction

@@ -83,6 +83,21 @@ TEST(SimulatedHost, FailsTheCallATestNames)
     EXPECT_EQ(host.record().count("AEGP_GetOutSpecDepth"), 5);
 }
 
+TEST(SimulatedHost, KeepsACopyInsideTheHostFieldItLent)
+{
+    AfterEffectsHost host;
+    AEIO_Verbiage verbiage{};
+    host.lendTextField(verbiage.name, sizeof verbiage.name);
+    const PF_ANSICallbacksSuite1& ansi = ae_host::ansiSuite();
+    ansi.strcpy(verbiage.name + 1, std::string(30, 'f').c_str());
+    EXPECT_EQ(host.record().misuses(), std::vector<std::string>{});
+    ansi.strcpy(verbiage.name, std::string(40, 'n').c_str());
+    EXPECT_EQ(std::string(verbiage.name, sizeof verbiage.name), std::string(31, 'n') + '\0');
+    EXPECT_EQ(verbiage.type[0], '\0');
+    EXPECT_EQ(host.record().misuses(), std::vector<std::string>{"strcpy of 40 characters into a field with room for 31"});
+    host.takeBackTextFields();
+}
+
 TEST(SimulatedHost, KnowsAWorldByACopyOfItsRecord)
 {
     AfterEffectsHost host;
