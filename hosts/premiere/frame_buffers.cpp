@@ -1,0 +1,116 @@
+#include "hosts/premiere/frame_buffers.h"
+
+#include <vector>
+
+// The host's side of the opaque frame buffer record.
+struct PPix {
+    prPixelFormat format;
+    prRect bounds;
+    int32_t rowBytes;
+    std::vector<char> pixels;
+    PPix* self;  // the handle points here
+};
+
+namespace premiere_host {
+
+namespace {
+constexpr int32_t kRowPadding = 64;
+}
+
+FrameBuffers::FrameBuffers() = default;
+FrameBuffers::~FrameBuffers() = default;
+
+size_t FrameBuffers::bytesPerPixel(prPixelFormat format)
+{
+    switch (format) {
+    case kPrPixelFormat_BGRA_4444_8u:
+        return 4;
+    case kPrPixelFormat_BGRA_4444_16u:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+PPixHand FrameBuffers::create(prPixelFormat format, const prRect& bounds)
+{
+    const int32_t width = int32_t(bounds.right) - bounds.left;
+    const int32_t height = int32_t(bounds.bottom) - bounds.top;
+    const size_t pixelBytes = bytesPerPixel(format);
+    if (width <= 0 || height <= 0 || pixelBytes == 0)
+        return nullptr;
+    auto frame = std::make_unique<PPix>();
+    frame->format = format;
+    frame->bounds = bounds;
+    frame->rowBytes = int32_t(size_t(width) * pixelBytes) + kRowPadding;
+    frame->pixels.assign(size_t(frame->rowBytes) * size_t(height), 0);
+    frame->self = frame.get();
+    PPixHand handle = &frame->self;
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.emplace(handle, std::move(frame));
+    return handle;
+}
+
+prSuiteError FrameBuffers::dispose(PPixHand frame)
+{
+    std::unique_ptr<PPix> owned;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = frames_.find(frame);
+    if (found == frames_.end()) {
+        ++strayDisposals_;
+        return prSuiteError_NoSuchItem;
+    }
+    owned = std::move(found->second);
+    frames_.erase(found);
+    return prSuiteError_None;
+}
+
+prSuiteError FrameBuffers::pixels(PPixHand frame, char** pixels) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!frames_.count(frame) || !pixels)
+        return prSuiteError_InvalidParameter;
+    *pixels = (*frame)->pixels.data();
+    return prSuiteError_None;
+}
+
+prSuiteError FrameBuffers::bounds(PPixHand frame, prRect* bounds) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!frames_.count(frame) || !bounds)
+        return prSuiteError_InvalidParameter;
+    *bounds = (*frame)->bounds;
+    return prSuiteError_None;
+}
+
+prSuiteError FrameBuffers::rowBytes(PPixHand frame, int32_t* rowBytes) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!frames_.count(frame) || !rowBytes)
+        return prSuiteError_InvalidParameter;
+    *rowBytes = (*frame)->rowBytes;
+    return prSuiteError_None;
+}
+
+prSuiteError FrameBuffers::format(PPixHand frame, prPixelFormat* format) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!frames_.count(frame) || !format)
+        return prSuiteError_InvalidParameter;
+    *format = (*frame)->format;
+    return prSuiteError_None;
+}
+
+size_t FrameBuffers::live() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.size();
+}
+
+size_t FrameBuffers::strayDisposals() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return strayDisposals_;
+}
+
+} // namespace premiere_host

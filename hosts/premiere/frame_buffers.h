@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/premiere_sdk/pr_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace premiere_host {
+
+// The host's frame buffers (PPix): made by the host's renderer or by a plug-in through the PPix
+// Creator suite, disposed through the PPix suite, each tracked until disposed. Rows lie in memory
+// from the address GetPixels gives, rowBytes apart, with padding at the end of each row so that
+// a plug-in that ignores the row stride shows. Any thread may call.
+class FrameBuffers {
+public:
+    FrameBuffers();
+    // Frees what was not disposed.
+    ~FrameBuffers();
+    FrameBuffers(const FrameBuffers&) = delete;
+    FrameBuffers& operator=(const FrameBuffers&) = delete;
+
+    // Null for an unknown pixel format or bounds that hold no pixel.
+    PPixHand create(prPixelFormat format, const prRect& bounds);
+    prSuiteError dispose(PPixHand frame);
+    prSuiteError pixels(PPixHand frame, char** pixels) const;
+    prSuiteError bounds(PPixHand frame, prRect* bounds) const;
+    prSuiteError rowBytes(PPixHand frame, int32_t* rowBytes) const;
+    prSuiteError format(PPixHand frame, prPixelFormat* format) const;
+
+    size_t live() const;
+    // Disposals of frames the host does not know (or took back already).
+    size_t strayDisposals() const;
+
+    // Bytes per pixel of a host pixel format, 0 for an unknown one.
+    static size_t bytesPerPixel(prPixelFormat format);
+
+private:
+    mutable std::mutex mutex_;
+    std::map<PPixHand, std::unique_ptr<PPix>> frames_;
+    size_t strayDisposals_ = 0;
+};
+
+} // namespace premiere_host

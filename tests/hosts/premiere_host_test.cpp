@@ -1,0 +1,329 @@
+// The simulated Premiere Pro's own services, through the suites plug-ins acquire.
+
+#include "hosts/premiere/host_text.h"
+#include "hosts/premiere/premiere_host.h"
+
+#include "tests/support/temp_dir.h"
+
+#include "platform/premiere_sdk/pr_audio_suites.h"
+#include "platform/premiere_sdk/pr_export_suites.h"
+#include "platform/premiere_sdk/pr_memory_suite.h"
+#include "platform/premiere_sdk/pr_ppix_suites.h"
+#include "platform/premiere_sdk/pr_time_suite.h"
+#include "platform/premiere_sdk/pr_unused_suites.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using premiere_host::HostOperation;
+using premiere_host::PremiereHost;
+
+class SimulatedPremiere : public ::testing::Test {
+protected:
+    template <typename Suite>
+    const Suite* acquire(const char* name, int32_t version)
+    {
+        const void* suite = nullptr;
+        EXPECT_EQ(basic().AcquireSuite(name, version, &suite), kSPNoError) << name;
+        return static_cast<const Suite*>(suite);
+    }
+    SPBasicSuite& basic() { return *host_.exporterStdParms()->getSPBasicSuite(); }
+
+    PremiereHost host_;
+};
+
+TEST_F(SimulatedPremiere, BasicSuiteCountsRefusesAndKnowsOnlyItsSuites)
+{
+    const void* suite = &suite;
+    EXPECT_EQ(basic().AcquireSuite("No Such Suite", 1, &suite), kSPSuiteNotFoundError);
+    EXPECT_EQ(suite, nullptr);
+    EXPECT_EQ(basic().AcquireSuite(kPrSDKTimeSuite, 2, &suite), kSPSuiteNotFoundError);
+    EXPECT_EQ(basic().AcquireSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion, &suite), kSPNoError);
+    EXPECT_NE(suite, nullptr);
+    EXPECT_EQ(basic().AcquireSuite(kPrSDKErrorSuite, 3, &suite), kSPNoError);
+    EXPECT_NE(suite, nullptr);
+    EXPECT_EQ(host_.outstanding(),
+              "suite \"Premiere Error Suite\" version 3 held 1 times\n"
+              "suite \"Premiere Time Suite\" version 1 held 1 times\n");
+
+    host_.suites().refuse(kPrSDKTimeSuite);
+    EXPECT_EQ(basic().AcquireSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion, &suite), kSPSuiteNotFoundError);
+    EXPECT_EQ(suite, nullptr);
+    EXPECT_EQ(basic().ReleaseSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion), kSPNoError);
+    EXPECT_EQ(basic().ReleaseSuite(kPrSDKErrorSuite, 3), kSPNoError);
+    EXPECT_EQ(basic().ReleaseSuite(kPrSDKErrorSuite, 3), kSPSuiteNotFoundError);
+    EXPECT_EQ(host_.suites().acquisitions(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion), 1);
+    EXPECT_EQ(host_.outstanding(), "1 releases of suites not held\n");
+
+    host_.withholdBasicSuite();
+    EXPECT_EQ(host_.exporterStdParms()->getSPBasicSuite(), nullptr);
+    EXPECT_EQ(host_.importerStdParms()->piSuites->utilFuncs->getSPBasicSuite(), nullptr);
+}
+
+TEST_F(SimulatedPremiere, FaultsFailTheChosenCalls)
+{
+    const auto* time = acquire<PrSDKTimeSuite>(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
+    prTime ticks = 0;
+    host_.faults().inject(HostOperation::GetTicksPerSecond, 5, 1, 2);
+    std::vector<prSuiteError> answers;
+    for (int i = 0; i < 5; ++i)
+        answers.push_back(time->GetTicksPerSecond(&ticks));
+    EXPECT_EQ(answers, (std::vector<prSuiteError>{0, 5, 5, 0, 0}));
+    host_.faults().inject(HostOperation::GetTicksPerSecond, 6, 0, premiere_host::HostFaults::kForever);
+    EXPECT_EQ(time->GetTicksPerSecond(&ticks), 6);
+    EXPECT_EQ(time->GetTicksPerSecond(&ticks), 6);
+    host_.faults().clear();
+    EXPECT_EQ(time->GetTicksPerSecond(&ticks), 0);
+    EXPECT_EQ(ticks, 254016000000);
+    EXPECT_EQ(host_.faults().calls(HostOperation::GetTicksPerSecond), 8);
+    basic().ReleaseSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
+}
+
+TEST_F(SimulatedPremiere, MemoryIsAlignedAndAccountedFor)
+{
+    const auto* memory = acquire<PrSDKMemoryManagerSuite>(kPrSDKMemoryManagerSuite, kPrSDKMemoryManagerSuiteVersion);
+    prPtr block = memory->NewPtr(3);
+    prPtr cleared = memory->NewPtrClear(64);
+    prHandle handle = memory->NewHandle(10);
+    ASSERT_TRUE(block && cleared && handle && *handle);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+    EXPECT_EQ(std::vector<char>(cleared, cleared + 64), std::vector<char>(64, 0));
+    EXPECT_EQ(host_.memory().blocksInUse(), 2u);
+    EXPECT_EQ(host_.memory().bytesInUse(), 77u);
+
+    host_.faults().inject(HostOperation::NewPtr, 0);
+    EXPECT_EQ(memory->NewPtr(8), nullptr);
+    memory->DisposePtr(block);
+    memory->DisposePtr(block);  // twice: a plug-in fault the host notices
+    memory->DisposePtr(cleared);
+    const piMemoryFuncs& funcs = *host_.importerStdParms()->piSuites->memFuncs;
+    funcs.lockHandle(handle);
+    funcs.unlockHandle(handle);
+    funcs.unlockHandle(handle);  // not locked
+    memory->DisposeHandle(handle);
+    basic().ReleaseSuite(kPrSDKMemoryManagerSuite, kPrSDKMemoryManagerSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "2 disposals or locks of memory not handed out\n");
+}
+
+TEST_F(SimulatedPremiere, ExportFilesOpenEmptyWriteSeekAndClose)
+{
+    const test_support::TempDir folder;
+    const std::string path = (folder / "out.mov").string();
+    test_support::writeFile(path, "old contents");
+    const int32_t file = host_.files().add(path);
+    const auto* files = acquire<PrSDKExportFileSuite>(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+
+    EXPECT_EQ(files->Write(file, "x", 1), prSuiteError_InvalidParameter);  // not open
+    ASSERT_EQ(files->Open(file), prSuiteError_None);
+    EXPECT_EQ(files->Open(file), prSuiteError_Failed);
+    EXPECT_EQ(test_support::readFile(path), "");
+    EXPECT_EQ(files->Write(file, "0123456789", 10), prSuiteError_None);
+    const struct {
+        int32_t mode;
+        int64_t offset;
+        prSuiteError answer;
+        int64_t position;
+    } seeks[] = {
+        {exFileSeekMode_Begin, 2, 0, 2},
+        {exFileSeekMode_Current, 3, 0, 5},
+        {exFileSeekMode_End, -1, 0, 9},
+        {exFileSeekMode_Begin, -1, prSuiteError_Failed, 9},
+        {3, 0, prSuiteError_InvalidParameter, 9},
+    };
+    int64_t position = -1;
+    for (const auto& s : seeks) {
+        EXPECT_EQ(files->Seek(file, s.offset, &position, s.mode), s.answer) << s.mode << " " << s.offset;
+        if (s.answer == 0) {
+            EXPECT_EQ(position, s.position) << s.mode << " " << s.offset;
+        }
+    }
+    EXPECT_EQ(files->Write(file, "AB", 2), prSuiteError_None);
+    EXPECT_EQ(files->Seek(file, 0, nullptr, exFileSeekMode_End), prSuiteError_None);
+    EXPECT_EQ(files->Write(file, "!", 1), prSuiteError_None);
+    EXPECT_EQ(host_.outstanding(), "suite \"MediaCore Export File Suite\" version 2 held 1 times\n"
+                                   "1 export files open\n");
+    EXPECT_EQ(files->Close(file), prSuiteError_None);
+    EXPECT_EQ(test_support::readFile(path), "012345678AB!");
+    EXPECT_EQ(files->Close(file), prSuiteError_InvalidParameter);
+    EXPECT_EQ(files->Open(file + 1), prSuiteError_NoSuchItem);
+    basic().ReleaseSuite(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+}
+
+TEST_F(SimulatedPremiere, ExportFilesTakeWritesFromAnyThread)
+{
+    const test_support::TempDir folder;
+    const int32_t file = host_.files().add((folder / "out.bin").string());
+    const auto* files = acquire<PrSDKExportFileSuite>(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+    ASSERT_EQ(files->Open(file), prSuiteError_None);
+    std::vector<std::thread> writers;
+    for (char c : std::string("abcd"))
+        writers.emplace_back([=] {
+            const std::string block(1000, c);
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(files->Write(file, block.data(), int32_t(block.size())), prSuiteError_None);
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(files->Close(file), prSuiteError_None);
+    const std::string written = test_support::readFile(folder / "out.bin");
+    ASSERT_EQ(written.size(), 40000u);
+    for (size_t at = 0; at < written.size(); at += 1000)
+        EXPECT_EQ(written.substr(at, 1000), std::string(1000, written[at]));  // no write split another
+    basic().ReleaseSuite(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+}
+
+TEST_F(SimulatedPremiere, ExportFilePathsFitTheBufferOrAreRefused)
+{
+    const auto* files = acquire<PrSDKExportFileSuite>(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+    const std::string path = "/tmp/caf\xC3\xA9 \xF0\x9F\x8E\xAC.mov";  // é and a character outside the BMP
+    const int32_t file = host_.files().add(path);
+    const std::u16string expected = u"/tmp/caf\u00e9 \U0001F3AC.mov";
+    prUTF16Char buffer[kPrMaxPath];
+    const struct {
+        int32_t length;
+        prSuiteError answer;
+    } cases[] = {{255, 0}, {int32_t(expected.size()), 0}, {int32_t(expected.size()) - 1, prSuiteError_BufferTooSmall}};
+    for (const auto& c : cases) {
+        std::memset(buffer, 0xFF, sizeof buffer);
+        int32_t length = c.length;
+        EXPECT_EQ(files->GetPlatformPath(file, &length, buffer), c.answer) << c.length;
+        if (c.answer == 0) {
+            EXPECT_EQ(length, int32_t(expected.size()));
+            EXPECT_EQ(std::u16string(buffer, buffer + length + 1), expected + u'\0');
+        } else {
+            EXPECT_EQ(buffer[0], 0xFFFF);
+        }
+    }
+    basic().ReleaseSuite(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
+}
+
+TEST_F(SimulatedPremiere, ParamTreeKeepsWhatPluginsDeclare)
+{
+    const auto* params = acquire<PrSDKExportParamSuite>(kPrSDKExportParamSuite, kPrSDKExportParamSuiteVersion);
+    const std::u16string videoName = u"Video parameters";
+    int32_t multiGroup = -1;
+    ASSERT_EQ(params->AddMultiGroup(1, &multiGroup), prSuiteError_None);
+    EXPECT_EQ(multiGroup, 0);
+    EXPECT_EQ(params->AddParamGroup(1, 0, kPrTopParamGroup, kPrVideoTabGroup,
+                                    reinterpret_cast<const prUTF16Char*>(videoName.c_str()), 0, 0, 0),
+              prSuiteError_None);
+    EXPECT_EQ(params->AddParamGroup(1, 0, "NoSuchGroup", "Other", nullptr, 0, 0, 0), prSuiteError_NoSuchItem);
+    EXPECT_EQ(params->AddParamGroup(1, 1, kPrTopParamGroup, "Other", nullptr, 0, 0, 0), prSuiteError_NoSuchItem);
+
+    exNewParamInfo width{};
+    width.structVersion = 1;
+    std::strcpy(width.identifier, kPrVideoWidth);
+    width.paramType = exParamType_Int;
+    width.paramValues.rangeMin.intValue = 16;
+    width.paramValues.rangeMax.intValue = 16384;
+    width.paramValues.value.intValue = 3840;
+    EXPECT_EQ(params->AddParam(1, 0, kPrVideoTabGroup, &width), prSuiteError_None);
+    EXPECT_EQ(params->AddParam(1, 0, kPrVideoTabGroup, &width), prSuiteError_InvalidParameter);  // twice
+
+    exParamValues values{};
+    EXPECT_EQ(params->GetParamValue(1, 0, kPrVideoWidth, &values), prSuiteError_None);
+    EXPECT_EQ(values.value.intValue, 3840);
+    EXPECT_EQ(values.rangeMax.intValue, 16384);
+    EXPECT_EQ(params->GetParamValue(1, 0, "NoSuchParam", &values), prSuiteError_NoSuchItem);
+    values.value.intValue = 1280;
+    EXPECT_EQ(params->ChangeParam(1, 0, kPrVideoWidth, &values), prSuiteError_None);
+    EXPECT_EQ(host_.params().param(kPrVideoWidth)->values.value.intValue, 1280);
+
+    const std::u16string widthName = u"Width";
+    const auto* name = reinterpret_cast<const prUTF16Char*>(widthName.c_str());
+    EXPECT_EQ(params->SetParamName(1, 0, kPrVideoWidth, name), prSuiteError_None);
+    EXPECT_EQ(params->SetParamName(1, 0, kPrVideoTabGroup, name), prSuiteError_None);
+    EXPECT_EQ(params->SetParamName(1, 0, "NoSuchParam", name), prSuiteError_NoSuchItem);
+    exParamValue one{};
+    one.intValue = 1;
+    EXPECT_EQ(params->AddConstrainedValuePair(1, 0, kPrVideoWidth, &one, name), prSuiteError_None);
+    EXPECT_EQ(host_.params().param(kPrVideoWidth)->name, "Width");
+    EXPECT_EQ(host_.params().group(kPrVideoTabGroup)->name, "Width");
+    EXPECT_EQ(host_.params().param(kPrVideoWidth)->constrainedValues.size(), 1u);
+    EXPECT_EQ(params->ClearConstrainedValues(1, 0, kPrVideoWidth), prSuiteError_None);
+    EXPECT_TRUE(host_.params().param(kPrVideoWidth)->constrainedValues.empty());
+    basic().ReleaseSuite(kPrSDKExportParamSuite, kPrSDKExportParamSuiteVersion);
+}
+
+TEST_F(SimulatedPremiere, FrameBuffersPadTheirRowsAndAreTracked)
+{
+    const auto* creator = acquire<PrSDKPPixCreatorSuite>(kPrSDKPPixCreatorSuite, kPrSDKPPixCreatorSuiteVersion);
+    const auto* ppix = acquire<PrSDKPPixSuite>(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    const prRect bounds{0, 0, 9, 17};  // top, left, bottom, right
+    PPixHand frame = nullptr;
+    ASSERT_EQ(creator->CreatePPix(&frame, prPPixAccess_ReadWrite, kPrPixelFormat_BGRA_4444_16u, &bounds), 0);
+    int32_t rowBytes = 0;
+    char* pixels = nullptr;
+    EXPECT_EQ(ppix->GetRowBytes(frame, &rowBytes), 0);
+    EXPECT_GT(rowBytes, 17 * 8);
+    EXPECT_EQ(ppix->GetPixels(frame, prPPixAccess_Read, &pixels), 0);
+    std::memset(pixels, 1, size_t(rowBytes) * 9);
+    PPixHand empty = nullptr;
+    const prRect nothing{0, 0, 0, 5};
+    EXPECT_EQ(creator->CreatePPix(&empty, prPPixAccess_ReadWrite, kPrPixelFormat_BGRA_4444_8u, &nothing),
+              prSuiteError_InvalidParameter);
+    EXPECT_EQ(host_.frames().live(), 1u);
+    EXPECT_EQ(ppix->Dispose(frame), 0);
+    EXPECT_EQ(ppix->Dispose(frame), prSuiteError_NoSuchItem);
+    basic().ReleaseSuite(kPrSDKPPixCreatorSuite, kPrSDKPPixCreatorSuiteVersion);
+    basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "1 disposals of unknown frame buffers\n");
+}
+
+TEST_F(SimulatedPremiere, TimeAndAudioConversion)
+{
+    const auto* time = acquire<PrSDKTimeSuite>(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
+    const struct {
+        float rate;
+        prSuiteError answer;
+        prTime ticks;
+    } rates[] = {{48000.0f, 0, 5292000}, {44100.0f, 0, 5760000}, {44100.5f, prSuiteError_InvalidParameter, 0},
+                 {0.0f, prSuiteError_InvalidParameter, 0}, {1e30f, prSuiteError_InvalidParameter, 0}};
+    for (const auto& r : rates) {
+        prTime ticks = 0;
+        EXPECT_EQ(time->GetTicksPerAudioSample(r.rate, &ticks), r.answer) << r.rate;
+        EXPECT_EQ(ticks, r.ticks) << r.rate;
+    }
+
+    const auto* audio = acquire<PrSDKAudioSuite>(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
+    float left[] = {0.0f, 1.0f, -1.0f, 2.0f};
+    float right[] = {0.5f, -0.5f, -3.0f, 1e-6f};
+    float* channels[] = {left, right};
+    int16_t interleaved[8] = {};
+    EXPECT_EQ(audio->ConvertAndInterleaveTo16BitInteger(channels, interleaved, 2, 4), 0);
+    EXPECT_EQ(std::vector<int16_t>(interleaved, interleaved + 8),
+              (std::vector<int16_t>{0, 16384, 32767, -16384, -32768, -32768, 32767, 0}));
+    basic().ReleaseSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
+    basic().ReleaseSuite(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "");
+}
+
+TEST(SimulatedPremiereText, ConvertsBetweenUtf8AndUtf16)
+{
+    using premiere_host::utf16FromUtf8;
+    using premiere_host::utf8FromUtf16;
+    EXPECT_EQ(utf16FromUtf8("a\xC3\xA9\xF0\x9F\x8E\xAC"), u"a\u00e9\U0001F3AC");
+    EXPECT_EQ(utf16FromUtf8("a\xC3"), u"a\uFFFD");        // cut short
+    EXPECT_EQ(utf16FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    const prUTF16Char lone[] = {'x', 0xD800, 'y', 0};
+    EXPECT_EQ(utf8FromUtf16(lone), "x\xEF\xBF\xBDy");
+    const prUTF16Char unterminated[] = {'a', 'b', 'c'};
+    EXPECT_EQ(utf8FromUtf16(unterminated, 2), "ab");
+    EXPECT_EQ(utf8FromUtf16(nullptr), "");
+}
+
+TEST(SimulatedPremiereHosts, OneAtATime)
+{
+    PremiereHost first;
+    EXPECT_THROW(PremiereHost second, std::logic_error);
+    EXPECT_EQ(&PremiereHost::current(), &first);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The barrier every selector runs inside, and the reporters instances post host events through.
+
+#include "plugin/premiere/export_settings.h"
+#include "plugin/premiere/selector_barrier.h"
+
+#include "tests/plugin/premiere/plugin_environment.h"
+
+#include "codec_registration/codec_registry.h"
+#include "codec_registration/logging.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using premiere_test::PluginEnvironment;
+
+TEST(SelectorBarrier, AnswersWhatWorkAnswersAndSixForWhatItThrows)
+{
+    const PluginEnvironment environment;
+    const struct {
+        std::function<int32_t()> work;
+        int32_t answer;
+        const char* logged;  // null: nothing
+    } cases[] = {
+        {[] { return 16; }, 16, nullptr},
+        {[]() -> int32_t { throw std::runtime_error("x"); }, 6, "exception thrown: x"},
+        {[]() -> int32_t { throw std::out_of_range("map::at"); }, 6, "exception thrown: map::at"},
+        {[]() -> int32_t { throw 42; }, 6, "exception thrown: unknown exception"},
+        {[]() -> int32_t { throw "text"; }, 6, "exception thrown: unknown exception"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(guardSelector(6, c.work), c.answer);
+        if (c.logged)
+            expected.push_back(c.logged);
+    }
+    std::vector<std::string> logged;
+    for (const auto& line : environment.logLinesThrough(expected.back()))
+        if (line.severity == "ERROR")
+            logged.push_back(line.text);
+    EXPECT_EQ(logged, expected);
+}
+
+struct PostedEvent {
+    prPluginID plugin;
+    int32_t type;
+    std::u16string title;
+    std::u16string text;
+};
+
+std::mutex g_eventsMutex;
+std::vector<PostedEvent> g_events;
+
+std::u16string copyOf(const prUTF16Char* text)
+{
+    std::u16string copy;
+    for (; text && *text; ++text)
+        copy += char16_t(*text);
+    return copy;
+}
+
+prSuiteError recordEvent(prPluginID plugin, int32_t type, const prUTF16Char* title, const prUTF16Char* text)
+{
+    std::lock_guard<std::mutex> lock(g_eventsMutex);
+    g_events.push_back({plugin, type, copyOf(title), copyOf(text)});
+    return prSuiteError_None;
+}
+
+TEST(Reporters, PostErrorEventsFromAnyThread)
+{
+    CodecRegistry::codec();
+    const PrSDKExporterUtilitySuite utility{nullptr, &recordEvent};
+    ExportSettings settings;
+    settings.utilitySuite = &utility;
+    bindReporters(settings, 7);
+    std::thread worker([&] { settings.reportError("Could not write to file"); });
+    worker.join();
+    settings.reportMessage("codec implementation: Tessaro (Metal)");
+
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0].plugin, 7u);
+    EXPECT_EQ(g_events[0].type, 3);
+    EXPECT_EQ(g_events[0].title, u"Tessaro (Metal) - ERROR");
+    EXPECT_EQ(g_events[0].text, u"Could not write to file");
+    EXPECT_EQ(g_events[1].type, 3);
+    EXPECT_EQ(g_events[1].title, u"Tessaro (Metal)");
+    EXPECT_EQ(g_events[1].text, u"codec implementation: Tessaro (Metal)");
+}
+
+TEST(Reporters, WithoutEventReportingWriteToTheLog)
+{
+    const PluginEnvironment environment;
+    CodecRegistry::codec();
+    const PrSDKExporterUtilitySuite noReporting{nullptr, nullptr};
+    for (const PrSDKExporterUtilitySuite* utility : {static_cast<const PrSDKExporterUtilitySuite*>(nullptr), &noReporting}) {
+        ExportSettings settings;
+        settings.utilitySuite = utility;
+        bindReporters(settings, 7);
+        std::thread worker([&] { settings.reportError("lost"); });
+        worker.join();
+    }
+    KST_INFO("both reported");
+    int warnings = 0;
+    for (const auto& line : environment.logLinesThrough("both reported"))
+        warnings += line.severity == "WARNING" && line.text == "no host event reporting - Tessaro (Metal) - ERROR: lost";
+    EXPECT_EQ(warnings, 2);
+}
+
+} // namespace
