@@ -65,40 +65,29 @@ prSuiteError FrameBuffers::dispose(PPixHand frame)
     return prSuiteError_None;
 }
 
-prSuiteError FrameBuffers::pixels(PPixHand frame, char** pixels) const
+template <typename Answer, typename Read>
+prSuiteError FrameBuffers::answer(PPixHand frame, Answer* answer, Read&& read) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!frames_.count(frame) || !pixels)
+    if (!frames_.count(frame) || !answer)
         return prSuiteError_InvalidParameter;
-    *pixels = (*frame)->pixels.data();
+    *answer = read(**frame);
     return prSuiteError_None;
+}
+
+prSuiteError FrameBuffers::pixels(PPixHand frame, char** pixels) const
+{
+    return answer(frame, pixels, [](PPix& f) { return f.pixels.data(); });
 }
 
 prSuiteError FrameBuffers::bounds(PPixHand frame, prRect* bounds) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!frames_.count(frame) || !bounds)
-        return prSuiteError_InvalidParameter;
-    *bounds = (*frame)->bounds;
-    return prSuiteError_None;
+    return answer(frame, bounds, [](const PPix& f) { return f.bounds; });
 }
 
 prSuiteError FrameBuffers::rowBytes(PPixHand frame, int32_t* rowBytes) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!frames_.count(frame) || !rowBytes)
-        return prSuiteError_InvalidParameter;
-    *rowBytes = (*frame)->rowBytes;
-    return prSuiteError_None;
-}
-
-prSuiteError FrameBuffers::format(PPixHand frame, prPixelFormat* format) const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!frames_.count(frame) || !format)
-        return prSuiteError_InvalidParameter;
-    *format = (*frame)->format;
-    return prSuiteError_None;
+    return answer(frame, rowBytes, [](const PPix& f) { return f.rowBytes; });
 }
 
 size_t FrameBuffers::live() const

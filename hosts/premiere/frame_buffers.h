@@ -28,7 +28,6 @@ public:
     prSuiteError pixels(PPixHand frame, char** pixels) const;
     prSuiteError bounds(PPixHand frame, prRect* bounds) const;
     prSuiteError rowBytes(PPixHand frame, int32_t* rowBytes) const;
-    prSuiteError format(PPixHand frame, prPixelFormat* format) const;
 
     size_t live() const;
     // Disposals of frames the host does not know (or took back already).
@@ -38,6 +37,10 @@ public:
     static size_t bytesPerPixel(prPixelFormat format);
 
 private:
+    // Writes what `read` takes from a known frame into *answer.
+    template <typename Answer, typename Read>
+    prSuiteError answer(PPixHand frame, Answer* answer, Read&& read) const;
+
     mutable std::mutex mutex_;
     std::map<PPixHand, std::unique_ptr<PPix>> frames_;
     size_t strayDisposals_ = 0;

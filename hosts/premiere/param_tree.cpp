@@ -13,6 +13,17 @@ bool knownType(int32_t type)
 }
 } // namespace
 
+template <typename Use>
+prSuiteError ParamTree::withParam(int32_t multiGroup, const std::string& id, Use&& use)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    HostParam* p = findParam(multiGroup, id);
+    if (!p)
+        return prSuiteError_NoSuchItem;
+    use(*p);
+    return prSuiteError_None;
+}
+
 int32_t ParamTree::addMultiGroup()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -90,12 +101,7 @@ prSuiteError ParamTree::values(int32_t multiGroup, const std::string& id, exPara
 
 prSuiteError ParamTree::change(int32_t multiGroup, const std::string& id, const exParamValues& values)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    HostParam* p = findParam(multiGroup, id);
-    if (!p)
-        return prSuiteError_NoSuchItem;
-    p->values = values;
-    return prSuiteError_None;
+    return withParam(multiGroup, id, [&](HostParam& p) { p.values = values; });
 }
 
 prSuiteError ParamTree::setName(int32_t multiGroup, const std::string& id, const std::string& name)
@@ -114,33 +120,18 @@ prSuiteError ParamTree::setName(int32_t multiGroup, const std::string& id, const
 
 prSuiteError ParamTree::setDescription(int32_t multiGroup, const std::string& id, const std::string& description)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    HostParam* p = findParam(multiGroup, id);
-    if (!p)
-        return prSuiteError_NoSuchItem;
-    p->description = description;
-    return prSuiteError_None;
+    return withParam(multiGroup, id, [&](HostParam& p) { p.description = description; });
 }
 
 prSuiteError ParamTree::clearConstrainedValues(int32_t multiGroup, const std::string& id)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    HostParam* p = findParam(multiGroup, id);
-    if (!p)
-        return prSuiteError_NoSuchItem;
-    p->constrainedValues.clear();
-    return prSuiteError_None;
+    return withParam(multiGroup, id, [](HostParam& p) { p.constrainedValues.clear(); });
 }
 
 prSuiteError ParamTree::addConstrainedValue(int32_t multiGroup, const std::string& id, const exParamValue& value,
                                             const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    HostParam* p = findParam(multiGroup, id);
-    if (!p)
-        return prSuiteError_NoSuchItem;
-    p->constrainedValues.emplace_back(value, name);
-    return prSuiteError_None;
+    return withParam(multiGroup, id, [&](HostParam& p) { p.constrainedValues.emplace_back(value, name); });
 }
 
 void ParamTree::setValue(const std::string& id, int32_t type, const exParamValue& value)

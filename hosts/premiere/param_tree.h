@@ -67,6 +67,9 @@ public:
     std::optional<int32_t> version() const;
 
 private:
+    // Runs `use` on a known parameter under the lock.
+    template <typename Use>
+    prSuiteError withParam(int32_t multiGroup, const std::string& id, Use&& use);
     HostParam* findParam(int32_t multiGroup, const std::string& id);
     const HostParam* findParam(int32_t multiGroup, const std::string& id) const;
     HostParamGroup* findGroup(int32_t multiGroup, const std::string& id);

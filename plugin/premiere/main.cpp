@@ -160,57 +160,73 @@ Record* recordOf(void* param)
     return static_cast<Record*>(param);
 }
 
-int32_t dispatch(uint32_t selector, exportStdParms* stdParms, void* param1)
+int32_t shutdown(exportStdParms*, void*)
 {
-    switch (selector) {
-    case exSelStartup:
-        KST_DEBUG("exSelStartup");
-        KST_INFO("Premiere plugin startup");
-        return startup(stdParms, recordOf<exExporterInfoRec>(param1));
-    case exSelShutdown:
-        KST_DEBUG("exSelShutdown");
-        KST_INFO("Premiere plugin shutdown");
-        // A selector that needs the registry later builds a new one.
-        CodecRegistry::codec().reset();
-        return exResult_Unsupported;
-    case exSelBeginInstance:
-        KST_DEBUG("exSelBeginInstance");
-        return beginInstance(stdParms, recordOf<exExporterInstanceRec>(param1));
-    // The parameters and the export itself are not offered yet; the host is told so.
-    case exSelGenerateDefaultParams:
-        KST_DEBUG("exSelGenerateDefaultParams");
-        return exResult_Unsupported;
-    case exSelPostProcessParams:
-        KST_DEBUG("exSelPostProcessParams");
-        return exResult_Unsupported;
-    case exSelValidateParamChanged:
-        KST_DEBUG("exSelValidateParamChanged");
-        return exResult_Unsupported;
-    case exSelGetParamSummary:
-        KST_DEBUG("exSelGetParamSummary");
-        return exResult_Unsupported;
-    case exSelParamButton:
-        KST_DEBUG("exSelParamButton");
-        return exResult_None;  // the exporter declares no button
-    case exSelEndInstance:
-        KST_DEBUG("exSelEndInstance");
-        return endInstance(stdParms, recordOf<exExporterInstanceRec>(param1));
-    case exSelExport:
-        KST_DEBUG("exSelExport");
-        return exResult_Unsupported;
-    case exSelQueryExportFileExtension:
-        KST_DEBUG("exSelQueryExportFileExtension");
-        return fileExtension(stdParms, recordOf<exQueryExportFileExtensionRec>(param1));
-    case exSelQueryOutputSettings:
-        KST_DEBUG("exSelQueryOutputSettings");
-        return queryOutputSettings(stdParms, recordOf<exQueryOutputSettingsRec>(param1));
-    case exSelValidateOutputSettings:
-        KST_DEBUG("exSelValidateOutputSettings");
-        return exResult_None;
-    default:
-        KST_DEBUG("selector unhandled");
-        return exResult_Unsupported;
+    KST_INFO("Premiere plugin shutdown");
+    // A selector that needs the registry later builds a new one.
+    CodecRegistry::codec().reset();
+    return exResult_Unsupported;
+}
+
+// The parameters and the export itself are not offered yet; the host is told so.
+int32_t notOffered(exportStdParms*, void*)
+{
+    return exResult_Unsupported;
+}
+
+int32_t answerNone(exportStdParms*, void*)
+{
+    return exResult_None;
+}
+
+struct Selector {
+    int32_t selector;
+    const char* name;
+    int32_t (*handle)(exportStdParms*, void* record);
+};
+
+const Selector kSelectors[] = {
+    {exSelStartup, "exSelStartup",
+     [](exportStdParms* stdParms, void* record) {
+         KST_INFO("Premiere plugin startup");
+         return startup(stdParms, recordOf<exExporterInfoRec>(record));
+     }},
+    {exSelShutdown, "exSelShutdown", &shutdown},
+    {exSelBeginInstance, "exSelBeginInstance",
+     [](exportStdParms* stdParms, void* record) {
+         return beginInstance(stdParms, recordOf<exExporterInstanceRec>(record));
+     }},
+    {exSelGenerateDefaultParams, "exSelGenerateDefaultParams", &notOffered},
+    {exSelPostProcessParams, "exSelPostProcessParams", &notOffered},
+    {exSelValidateParamChanged, "exSelValidateParamChanged", &notOffered},
+    {exSelGetParamSummary, "exSelGetParamSummary", &notOffered},
+    {exSelParamButton, "exSelParamButton", &answerNone},  // the exporter declares no button
+    {exSelEndInstance, "exSelEndInstance",
+     [](exportStdParms* stdParms, void* record) {
+         return endInstance(stdParms, recordOf<exExporterInstanceRec>(record));
+     }},
+    {exSelExport, "exSelExport", &notOffered},
+    {exSelQueryExportFileExtension, "exSelQueryExportFileExtension",
+     [](exportStdParms* stdParms, void* record) {
+         return fileExtension(stdParms, recordOf<exQueryExportFileExtensionRec>(record));
+     }},
+    {exSelQueryOutputSettings, "exSelQueryOutputSettings",
+     [](exportStdParms* stdParms, void* record) {
+         return queryOutputSettings(stdParms, recordOf<exQueryOutputSettingsRec>(record));
+     }},
+    {exSelValidateOutputSettings, "exSelValidateOutputSettings", &answerNone},
+};
+
+int32_t dispatch(int32_t selector, exportStdParms* stdParms, void* param1)
+{
+    for (const Selector& known : kSelectors) {
+        if (known.selector == selector) {
+            KST_DEBUG(known.name);
+            return known.handle(stdParms, param1);
+        }
     }
+    KST_DEBUG("selector unhandled");
+    return exResult_Unsupported;
 }
 
 int32_t wrapped_xSDKExport(int32_t selector, exportStdParms* stdParms, void* param1, void*)
@@ -219,7 +235,7 @@ int32_t wrapped_xSDKExport(int32_t selector, exportStdParms* stdParms, void* par
     // host.
     return guardSelector(exResult_OtherError, [&] {
         KST_DEBUG("xSDKExport selector=", selector);
-        return dispatch(uint32_t(selector), stdParms, param1);
+        return dispatch(selector, stdParms, param1);
     });
 }
 

@@ -246,10 +246,20 @@ TEST_F(ExporterEntry, InstanceEndWithoutAnInstanceDoesNothing)
 // A host that cannot give an instance what it needs: the answer is 7 and nothing stays behind.
 enum class Shortage { NoBasicSuite, NoMemorySuite, NoMemory, NoInstanceRecord };
 
-std::string shortageName(const ::testing::TestParamInfo<Shortage>& info)
+const char* nameOf(Shortage shortage)
 {
     const char* const names[] = {"NoBasicSuite", "NoMemorySuite", "NoMemory", "NoInstanceRecord"};
-    return names[int(info.param)];
+    return names[int(shortage)];
+}
+
+std::string shortageName(const ::testing::TestParamInfo<Shortage>& info)
+{
+    return nameOf(info.param);
+}
+
+void PrintTo(Shortage shortage, std::ostream* out)
+{
+    *out << nameOf(shortage);
 }
 
 class InstanceStartShortage : public ExporterEntry, public ::testing::WithParamInterface<Shortage> {};
