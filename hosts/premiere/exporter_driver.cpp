@@ -79,6 +79,14 @@ int32_t ExporterDriver::queryOutputSettings(exQueryOutputSettingsRec& query)
     return call(exSelQueryOutputSettings, &query);
 }
 
+int32_t ExporterDriver::doExport(exDoExportRec& record)
+{
+    record.pluginID = pluginID_;
+    record.fileType = fileType_;
+    record.privateData = privateData_;
+    return call(exSelExport, &record);
+}
+
 int32_t ExporterDriver::queryFileExtension(std::string& extension)
 {
     exQueryExportFileExtensionRec record{};

@@ -36,6 +36,8 @@ public:
     // Fills in the plug-in identifier and private data of the record.
     int32_t getParamSummary(exParamSummaryRec& summary);
     int32_t queryOutputSettings(exQueryOutputSettingsRec& query);
+    // Fills in the plug-in identifier, file type and private data of the record.
+    int32_t doExport(exDoExportRec& record);
     int32_t queryFileExtension(std::string& extension);
     int32_t endInstance();
     int32_t shutdown();

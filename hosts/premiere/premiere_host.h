@@ -13,6 +13,7 @@
 #include "platform/premiere_sdk/pr_exporter.h"
 #include "platform/premiere_sdk/pr_importer.h"
 
+#include <atomic>
 #include <string>
 
 namespace premiere_host {
@@ -66,7 +67,7 @@ private:
     ExportProgress progress_;
     ExportFiles files_;
     FrameBuffers frames_;
-    bool basicSuiteWithheld_ = false;
+    std::atomic<bool> basicSuiteWithheld_{false};
     exportStdParms exporterStdParms_{};
     piSuites importerSuites_{};
     imStdParms importerStdParms_{};
