@@ -2,6 +2,7 @@
 
 #include "plugin/premiere/presets.h"
 
+#include "codec_registration/logging.h"
 #include "tests/plugin/premiere/plugin_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -202,7 +203,8 @@ TEST(PresetInstallation, ReadsNoListWithoutPresets)
     scene.install();
     const std::string reading =
         "paths property list " + scene.pathsListPath().string() + " not read: not a property list";
-    const auto lines = environment.logLinesThrough(reading);
+    KST_INFO("installations done");
+    const auto lines = environment.logLinesThrough("installations done");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == reading; }), 1);
     EXPECT_EQ(scene.listing(), Listing{});
 }

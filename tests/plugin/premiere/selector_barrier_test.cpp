@@ -40,8 +40,9 @@ TEST(SelectorBarrier, AnswersWhatWorkAnswersAndSixForWhatItThrows)
         if (c.logged)
             expected.push_back(c.logged);
     }
+    KST_INFO("all cases run");
     std::vector<std::string> logged;
-    for (const auto& line : environment.logLinesThrough(expected.back()))
+    for (const auto& line : environment.logLinesThrough("all cases run"))
         if (line.severity == "ERROR")
             logged.push_back(line.text);
     EXPECT_EQ(logged, expected);
