@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/after_effects/after_effects_host.h"
+#include "hosts/plugin_loader/loaded_library.h"
 
 #include <string>
 
@@ -11,14 +12,11 @@ class PluginLibrary {
 public:
     // Throws std::runtime_error with the loader's text when the library or its entry is missing.
     explicit PluginLibrary(const std::string& path);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     AEGP_PluginEntryPoint entryPoint() const { return entry_; }
 
 private:
-    void* library_;
+    host_support::LoadedLibrary library_;
     AEGP_PluginEntryPoint entry_;
 };
 

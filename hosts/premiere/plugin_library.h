@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosts/plugin_loader/loaded_library.h"
+
 #include "platform/premiere_sdk/pr_exporter.h"
 #include "platform/premiere_sdk/pr_importer.h"
 
@@ -12,20 +14,14 @@ class PluginLibrary {
 public:
     // Throws std::runtime_error with the loader's message when the library cannot be loaded.
     explicit PluginLibrary(const std::string& path);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return library_.path(); }
     // Null when the library has no such entry.
     exExporterEntryFunc exporterEntry() const { return exporterEntry_; }
     imImporterEntryFunc importerEntry() const { return importerEntry_; }
 
 private:
-    void* symbol(const char* name) const;
-
-    std::string path_;
-    void* handle_;
+    host_support::LoadedLibrary library_;
     exExporterEntryFunc exporterEntry_;
     imImporterEntryFunc importerEntry_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/after_effects/plugin_log.h"
+#include "tests/support/plugin_log.h"
 
 #include "hosts/after_effects/after_effects_host.h"
 #include "hosts/after_effects/output_module.h"
@@ -39,7 +39,7 @@ protected:
 
     static constexpr A_Boolean kUntouched = 0xAA;
 
-    PluginLog log_;  // before the plug-in first logs
+    test_support::PluginLog log_;  // before the plug-in first logs
     ae_host::AfterEffectsHost host_;
     ae_host::PluginLibrary library_{kPluginPath};
     std::unique_ptr<ae_host::OutputModule> module_;

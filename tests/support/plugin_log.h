@@ -3,8 +3,9 @@
 #include "tests/support/temp_dir.h"
 
 #include <string>
+#include <vector>
 
-namespace ae_test {
+namespace test_support {
 
 // The plug-in's log at debug level in a temporary folder: the configuration file is written, and
 // XDG_CONFIG_HOME pointed at it, before the plug-in first logs (each test case runs in a process
@@ -21,8 +22,19 @@ public:
     std::string text() const;
 
 private:
-    test_support::TempDir home_;
-    test_support::TempDir logs_;
+    TempDir home_;
+    TempDir logs_;
 };
 
-} // namespace ae_test
+// One line of the log: "source(line) [thread] SEVERITY: text".
+struct LogLine {
+    std::string source;  // the source file's name
+    std::string severity;
+    std::string text;
+};
+
+// The complete lines of a log text (a last line still being written is left out); a line of
+// another form fails the test.
+std::vector<LogLine> logLines(const std::string& log);
+
+} // namespace test_support

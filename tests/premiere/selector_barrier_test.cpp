@@ -3,7 +3,7 @@
 #include "plugin/premiere/export_settings.h"
 #include "plugin/premiere/selector_barrier.h"
 
-#include "tests/plugin/premiere/plugin_environment.h"
+#include "tests/premiere/plugin_environment.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"

@@ -1,6 +1,6 @@
 // The exporter's entry, through the real plug-in library loaded by the simulated Premiere Pro.
 
-#include "tests/plugin/premiere/plugin_environment.h"
+#include "tests/premiere/plugin_environment.h"
 
 #include "hosts/premiere/exporter_driver.h"
 #include "hosts/premiere/plugin_library.h"
@@ -21,7 +21,7 @@ using premiere_host::ExporterDriver;
 using premiere_host::HostOperation;
 using premiere_host::PluginLibrary;
 using premiere_host::PremiereHost;
-using premiere_test::LogLine;
+using test_support::LogLine;
 using premiere_test::PluginEnvironment;
 
 constexpr prFourCC kTessaroFileType = 0x00787671;  // "qvx" and a zero byte, in memory order

@@ -3,7 +3,7 @@
 #include "plugin/premiere/presets.h"
 
 #include "codec_registration/logging.h"
-#include "tests/plugin/premiere/plugin_environment.h"
+#include "tests/premiere/plugin_environment.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
