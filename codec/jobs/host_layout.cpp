@@ -60,6 +60,35 @@ void reorderRow(const Src* in, Dst* out, int width, const int (&order)[4], const
 
 // Host 16-bit channels run from 0 to 32768; anything above is full scale.
 uint32_t host16ToWork16(uint32_t v) { return std::min<uint32_t>((v * 65535u) >> 15, 65535u); }
+
+using Channels8 = uint16_t __attribute__((vector_size(16)));
+
+// host16ToWork16 of eight channels at once: for c = min(v, 32768), (c x 65535) >> 15 is 2c - 1,
+// or 0 for c = 0, which stays within 16 bits.
+Channels8 host16ToWork16(Channels8 v)
+{
+    const Channels8 c = v > 32768 ? Channels8{} + 32768 : v;
+    return c + c + Channels8(c != 0);  // a true comparison is all ones, that is -1
+}
+
+// A row of 16-bit host pixels in host channel order (B G R A or A R G B) to working R G B A, two
+// pixels at a time.
+void host16RowToWork16(const uint16_t* in, uint16_t* out, int width, bool premiere)
+{
+    constexpr Channels8 kFromPremiere{2, 1, 0, 3, 6, 5, 4, 7};
+    constexpr Channels8 kFromAfterEffects{1, 2, 3, 0, 5, 6, 7, 4};
+    const Channels8 order = premiere ? kFromPremiere : kFromAfterEffects;
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        Channels8 channels;
+        std::memcpy(&channels, in + 4 * size_t(x), sizeof channels);
+        channels = host16ToWork16(__builtin_shuffle(channels, order));
+        std::memcpy(out + 4 * size_t(x), &channels, sizeof channels);
+    }
+    if (x < width)
+        reorderRow(in + 4 * size_t(x), out + 4 * size_t(x), width - x, premiere ? kPremiereOrder : kAfterEffectsOrder,
+                   [](uint32_t v) { return host16ToWork16(v); });
+}
 uint32_t host16ToWork8(uint32_t v) { return std::min<uint32_t>((v * 255u) >> 15, 255u); }
 // floor(v x 32768 / 65535) without a division.
 uint32_t work16ToHost16(uint32_t v)
@@ -97,7 +126,7 @@ bool copyHostFrameToWorking(const uint8_t* src, size_t srcRowBytes, const FrameD
         } else if (channelBytes == 1) {
             reorderRow(in, out16, width, order, [](uint32_t v) { return v << 8; });
         } else if (sixteenBit) {
-            reorderRow(in16, out16, width, order, host16ToWork16);
+            host16RowToWork16(in16, out16, width, premiere);
         } else {
             reorderRow(in16, out, width, order, host16ToWork8);
         }
