@@ -18,6 +18,19 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr auto kPollSleep = std::chrono::milliseconds(2);
 constexpr double kSaturatedWriter = 0.99;
 
+// Each video job holds a whole frame, and the encoder's working memory for it, from its dispatch
+// until its sample is written. A few frames of 1080p in flight keep every core busy, since each
+// frame's encode is spread over them; more would take memory and give no speed. So the session
+// makes no more video jobs than hold this many pixels, and at least two.
+constexpr uint64_t kPixelsInFlight = 3 * 1920 * 1080;
+
+size_t videoJobLimit(const Encoder& encoder)
+{
+    const FrameDef& frame = encoder.parameters().frameDef;
+    const uint64_t pixels = uint64_t(std::max(frame.width, 1)) * uint64_t(std::max(frame.height, 1));
+    return size_t(std::max<uint64_t>(2, kPixelsInFlight / pixels));
+}
+
 ExporterConfiguration configuredWorkers()
 {
     return exporterConfigurationFrom(kst::config());
@@ -41,6 +54,7 @@ Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter)
 
 Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter, const ExporterConfiguration& workers)
     : encoder_(std::move(encoder)),
+      maxVideoJobs_(videoJobLimit(*encoder_)),
       videoJobs_([this] { return std::make_unique<VideoExportJob>(encoder_->create()); }),
       audioJobs_([] { return std::make_unique<AudioExportJob>(); }),
       encodeQueue_(error_),
@@ -103,6 +117,14 @@ void Exporter::throttle() const
         throw std::runtime_error("error while exporting");
 }
 
+void Exporter::waitForVideoJob() const
+{
+    while (!videoJobs_.canAllocateWithin(maxVideoJobs_) && !error_)
+        std::this_thread::sleep_for(kPollSleep);
+    if (error_)
+        throw std::runtime_error("error while exporting");
+}
+
 void Exporter::queue(ExportJobPtr job) const
 {
     job->promise = std::promise<ExportJobPtr>();
@@ -130,6 +152,7 @@ void Exporter::dispatchVideo(int64_t time, const uint8_t* pixels, size_t rowByte
 
     const Clock::time_point throttleStart = Clock::now();
     throttle();
+    waitForVideoJob();
     ExportJobPtr job = videoJobs_.allocate();
     job->name = "video@" + std::to_string(time);
     KST_DEBUG(job->name, " throttling took ", Milliseconds(Clock::now() - throttleStart).count(), "ms");

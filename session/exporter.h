@@ -21,6 +21,9 @@
 // they were dispatched, whatever order the workers finish in. The dispatching thread is throttled
 // while enough work is queued, and the pool grows while the movie writer has time to spare.
 //
+// The frames in flight are bounded: at most a few frames of 1080p (at least two frames) are held
+// between their dispatch and the writing of their samples; the host waits for the next one.
+//
 // All calls come from one host thread at a time. Dispatching after `close` is refused.
 class Exporter {
 public:
@@ -57,6 +60,9 @@ private:
     // Waits while the encode queue is full, growing the pool when it may; then refuses when a
     // worker has failed.
     void throttle() const;
+    // Waits while every video job the session may make is in flight; then refuses when a worker
+    // has failed.
+    void waitForVideoJob() const;
     // Queues the job's future at the writer, then the job itself for a worker.
     void queue(ExportJobPtr job) const;
     void startWorker() const;
@@ -66,6 +72,7 @@ private:
     int maxWorkers_ = 0;
     mutable std::atomic<bool> error_{false};
     EncoderPtr encoder_;
+    size_t maxVideoJobs_;  // frames in flight: enough to keep the machine busy, bounded in memory
     mutable FreeList<ExportJobBase> videoJobs_;
     mutable FreeList<ExportJobBase> audioJobs_;
     mutable ExporterJobEncoder encodeQueue_;

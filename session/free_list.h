@@ -42,6 +42,13 @@ public:
         return Pointer(object.release(), std::move(giveBack));
     }
 
+    // Whether allocate would hand out an object without making more than `limit` in all.
+    bool canAllocateWithin(size_t limit)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !idle_.empty() || created_ < limit;
+    }
+
     // Takes the object back. Used by the deleters; never throws, since it runs inside them.
     void free(T* object) noexcept
     {

@@ -17,9 +17,9 @@ std::unique_ptr<MovieWriter> ExportHarness::makeMovieWriter(bool withAudio) cons
     return writer;
 }
 
-void ExportHarness::start(const ExporterConfiguration& workers, bool withAudio)
+void ExportHarness::start(const ExporterConfiguration& workers, bool withAudio, const FrameDef& frameDef)
 {
-    exporter = std::make_unique<Exporter>(makeFakeEncoder(codec), makeMovieWriter(withAudio), workers);
+    exporter = std::make_unique<Exporter>(makeFakeEncoder(codec, frameDef), makeMovieWriter(withAudio), workers);
 }
 
 void ExportHarness::startConfigured(bool withAudio)

@@ -29,8 +29,9 @@ struct ExportHarness {
     std::unique_ptr<Exporter> exporter;
     test_support::TempDir dir;
 
-    // With the worker pool given, or (without it) read from the configuration file.
-    void start(const ExporterConfiguration& workers, bool withAudio = false);
+    // With the worker pool given, or (without it) read from the configuration file. The encoder's
+    // frames are kFrameDef's unless another is given (dispatchFrame sends kFrameDef's frames only).
+    void start(const ExporterConfiguration& workers, bool withAudio = false, const FrameDef& frameDef = kFrameDef);
     void startConfigured(bool withAudio = false);
 
     // Frame `id` at time `id`; hostFormat 0 means the encoder's own.

@@ -98,6 +98,7 @@ public:
 
     std::unique_ptr<EncoderJob> create() override
     {
+        ++state_->jobsMade;
         return std::make_unique<FakeEncoderJob>(state_, parameters().frameDef);
     }
 

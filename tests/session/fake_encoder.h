@@ -21,6 +21,7 @@ struct FakeCodecState {
     int64_t failAtFrame = -1;  // encoding this frame id throws "encode failed at frame " + id
     size_t sampleSize = 48;
 
+    std::atomic<int> jobsMade{0};
     std::atomic<int> copies{0};  // pixel copies that succeeded
     std::atomic<int> encodesStarted{0};
 
