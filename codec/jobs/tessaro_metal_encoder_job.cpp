@@ -76,7 +76,13 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
     // and the vector's bytes past what the last frame used are not zeroed again without need.
     const uint32_t room = std::min<uint32_t>(uint32_t(LZ4_compressBound(int(codedSize))),
                                              packedCapacity_ - kEncodedFrameHeaderBytes);
-    memory::resizeOnHugePages(out.bytes, kEncodedFrameHeaderBytes + size_t(room));
+    // Room for any frame of this size at once: growing by a little from frame to frame would move
+    // the bytes to fresh memory each time. Only the pages written are ever touched.
+    if (out.bytes.capacity() < packedCapacity_) {
+        out.bytes.reserve(packedCapacity_);
+        memory::adviseHugePages(out.bytes.data(), packedCapacity_);
+    }
+    out.bytes.resize(kEncodedFrameHeaderBytes + size_t(room));
     const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(pooled.data()),
                                                 reinterpret_cast<char*>(out.bytes.data() + kEncodedFrameHeaderBytes),
                                                 int(codedSize), int(room));
