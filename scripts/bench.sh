@@ -3,10 +3,12 @@
 # on the same machine and run, then runs the benchmark suite (reporting medians):
 #   1. builds tessaro-host and the benchmarks optimised (build/release, shared with the tests);
 #   2. makes 60 frames of 1920x1080 8-bit RGBA with FFmpeg's testsrc2;
-#   3. exports them with tessaro-host (quality 4, 8-bit Premiere Pro frames, no audio) and encodes
-#      them with FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on disk, each whole
-#      process timed BENCH_RUNS times (default 5), and prints the median frames/s, the ratio of
-#      Tessaro to HAP Alpha and the export's peak memory; then imports the movie back;
+#   3. exports them with tessaro-host (quality 4, no audio) as 16-bit Premiere Pro frames (0x10202,
+#      what the Premiere Pro exporter hands the session) and as 8-bit ones, encodes them with
+#      FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on disk, times an export of no
+#      frame (the process's own start) and an import of the 16-bit movie; each whole process
+#      BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak memory and CPU time,
+#      the ratios to HAP Alpha and ProRes 4444, and the machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
 #      the number of workers, synchronous import latency, and (in a process of its own) the memory
 #      per export job in flight.
@@ -28,44 +30,54 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30 
   -pix_fmt rgba -f rawvideo "$raw"
 host="$dir/hosts/tessaro_host/tessaro-host"
 
-# Runs a command `runs` times; prints the median wall-clock seconds and the largest peak resident
-# memory in MiB.
-measure() {
-  local times=() peak=0
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-    read -r seconds kib <"$work/time"
-    times+=("$seconds")
-    ((kib > peak)) && peak=$kib
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v peak="$peak" \
-    '{ t[NR] = $1 } END { printf "%.3f %d\n", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2, peak / 1024 }'
-}
+# Each measured command has a name; the runs go round the commands in turn, so that a machine
+# whose load changes during the benchmark weighs on all of them alike.
+names=()
+commands=()
+add() { names+=("$1"); shift; commands+=("$(printf '%q ' "$@")"); }
 
 rawIn=(-f rawvideo -pix_fmt rgba -s 1920x1080 -i "$raw")
-read -r tessaro tessaroPeak < <(measure "$host" export "$work/tessaro.mov" --video "$raw" --size 1920x1080 \
-  --quality 4 --format 0x10201 --no-audio)
-read -r hap hapPeak < <(measure ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format hap_alpha \
-  -chunks 16 "$work/hap.mov")
-read -r prores proresPeak < <(measure ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks \
-  -profile:v 4444 "$work/prores.mov")
-read -r import importPeak < <(measure "$host" import "$work/tessaro.mov" --out /dev/null --format 0x10201)
+export16=("$host" export "$work/tessaro16.mov" --video "$raw" --size 1920x1080 --quality 4 --format 0x10202 --no-audio)
+add tessaro16 "${export16[@]}"
+add tessaro8 "$host" export "$work/tessaro8.mov" --video "$raw" --size 1920x1080 --quality 4 --format 0x10201 --no-audio
+add hap ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format hap_alpha -chunks 16 "$work/hap.mov"
+add prores ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks -profile:v 4444 "$work/prores.mov"
+add start "$host" export "$work/empty.mov" --size 1920x1080 --format 0x10202 --no-audio --frames 0
+add import "$host" import "$work/tessaro16.mov" --out /dev/null --format 0x10202
 
-fps() { awk -v s="$1" -v n=$frames 'BEGIN { printf "%6.1f", n / s }'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+loadBefore=$(load)
+echo "bench: $runs runs of each whole process"
+for ((i = 0; i < runs; i++)); do
+  for c in "${!names[@]}"; do
+    eval "/usr/bin/time -f '%e %M %U %S' -o '$work/time' ${commands[c]}" >/dev/null 2>&1
+    cat "$work/time" >>"$work/${names[c]}.times"
+  done
+done
+loadAfter=$(load)
+
+# median NAME: the median wall-clock seconds; peak NAME: the largest peak resident memory in MiB;
+# cpu NAME: the median CPU seconds (user + system).
+median() { cut -d' ' -f1 "$work/$1.times" | sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+peak() { cut -d' ' -f2 "$work/$1.times" | sort -g | tail -1 | awk '{ printf "%d", $1 / 1024 }'; }
+cpu() { awk '{ print $3 + $4 }' "$work/$1.times" | sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
+fps() { awk -v s="$(median "$1")" -v n=$frames 'BEGIN { printf "%6.1f", n / s }'; }
 size() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%5.1f MiB", b / 1048576 }'; }
+line() { printf '  %-46s %s frames/s  %s  peak %4d MiB  cpu %5.2f s\n' "$1" "$(fps "$2")" "$3" "$(peak "$2")" "$(cpu "$2")"; }
+
 echo
-echo "$frames frames of 1920x1080 8-bit RGBA from a raw file, $(nproc) cores; whole process, files on disk,"
-echo "median of $runs runs:"
-printf '  %-44s %s frames/s  %s  peak %4d MiB\n' "tessaro-host export (quality 4, 0x10201)" \
-  "$(fps "$tessaro")" "$(size "$work/tessaro.mov")" "$tessaroPeak"
-printf '  %-44s %s frames/s  %s  peak %4d MiB\n' "ffmpeg -c:v hap -format hap_alpha -chunks 16" \
-  "$(fps "$hap")" "$(size "$work/hap.mov")" "$hapPeak"
-printf '  %-44s %s frames/s  %s  peak %4d MiB\n' "ffmpeg -c:v prores_ks -profile:v 4444" \
-  "$(fps "$prores")" "$(size "$work/prores.mov")" "$proresPeak"
-awk -v t="$tessaro" -v h="$hap" -v p="$prores" \
-  'BEGIN { printf "  Tessaro / HAP Alpha: %.2f   Tessaro / ProRes 4444: %.2f\n", h / t, p / t }'
-printf '  %-44s %s frames/s  peak %4d MiB\n' "tessaro-host import (0x10201, to /dev/null)" \
-  "$(fps "$import")" "$importPeak"
+echo "$frames frames of 1920x1080 from a raw 8-bit RGBA file, $(nproc) cores, load average $loadBefore before"
+echo "and $loadAfter after (other work on the machine slows every figure); whole process, files on"
+echo "disk, median of $runs runs:"
+line "tessaro-host export (quality 4, 0x10202)" tessaro16 "$(size "$work/tessaro16.mov")"
+line "tessaro-host export (quality 4, 0x10201)" tessaro8 "$(size "$work/tessaro8.mov")"
+line "ffmpeg -c:v hap -format hap_alpha -chunks 16" hap "$(size "$work/hap.mov")"
+line "ffmpeg -c:v prores_ks -profile:v 4444" prores "$(size "$work/prores.mov")"
+awk -v t="$(median tessaro16)" -v h="$(median hap)" -v p="$(median prores)" \
+  'BEGIN { printf "  Tessaro (0x10202) / HAP Alpha: %.2f   / ProRes 4444: %.2f\n", h / t, p / t }'
+printf '  targets for the 0x10202 export: 120 frames/s, 2x HAP Alpha, peak 256 MiB\n'
+printf '  %-46s %6.3f s (process start and an empty movie: no frame)\n' "tessaro-host export --frames 0" "$(median start)"
+line "tessaro-host import (0x10202, to /dev/null)" import "        "
 echo
 
 bench="$dir/bench/tessaro_bench"
