@@ -113,44 +113,38 @@ TEST(Exporter, FramesInFlightAreBoundedByTheirSize)
 {
     const struct {
         FrameDef frameDef;
-        int jobs;  // at most
+        int jobs;  // held at once while every encode waits
     } cases[] = {
         {FrameDef(1920, 1080, 0x20101), 3},
         {FrameDef(3840, 2160, 0x20101), 2},
         {FrameDef(1280, 720, 0x20101), 6},
+        {session_test::kFrameDef, 7},  // four workers and three waiting for them
     };
-    constexpr int kWorkers = 8;
-    constexpr int64_t kFrames = 16;
+    constexpr int64_t kFrames = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameDef.width) + "x" + std::to_string(c.frameDef.height));
         ExportHarness harness;
-        harness.codec->minDelayMicros = 1000;
-        harness.codec->maxDelayMicros = 3000;
-        harness.start(pool(kWorkers), false, c.frameDef);
+        harness.start(pool(4), false, c.frameDef);
+        harness.codec->shutGate();
         const size_t rowBytes = size_t(c.frameDef.width) * 4;
-        std::vector<uint8_t> pixels(rowBytes * size_t(c.frameDef.height));
-        for (int64_t id = 0; id < kFrames; ++id) {
-            std::memcpy(pixels.data(), &id, sizeof id);
-            harness.exporter->dispatchVideo(id, pixels.data(), rowBytes, 0);
-            EXPECT_LE(harness.codec->jobsMade, c.jobs);
-        }
+        std::thread host([&] {
+            std::vector<uint8_t> pixels(rowBytes * size_t(c.frameDef.height));
+            for (int64_t id = 0; id < kFrames; ++id) {
+                std::memcpy(pixels.data(), &id, sizeof id);
+                harness.exporter->dispatchVideo(id, pixels.data(), rowBytes, 0);
+            }
+        });
+        waitUntil([&] { return harness.codec->copies == c.jobs; });
+        // Still waiting a while later: no further job was made.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(harness.codec->copies, c.jobs);
+        EXPECT_EQ(harness.codec->jobsMade, c.jobs);
+        harness.codec->openGate();
+        host.join();
         harness.exporter->close();
         EXPECT_EQ(harness.codec->jobsMade, c.jobs);
         EXPECT_EQ(harness.videoFrameIds(), framesUpTo(kFrames));
     }
-    // Small frames: four workers hold four jobs and three more wait for them.
-    ExportHarness harness;
-    harness.start(pool(4));
-    harness.codec->shutGate();
-    std::thread host([&] {
-        for (int64_t id = 0; id < 8; ++id)
-            harness.dispatchFrame(id);
-    });
-    waitUntil([&] { return harness.codec->copies == 7; });
-    EXPECT_EQ(harness.codec->jobsMade, 7);
-    harness.codec->openGate();
-    host.join();
-    harness.exporter->close();
 }
 
 TEST(Exporter, FrameTimesMustGrow)
