@@ -47,14 +47,21 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     attributes_.hasAlpha = true;
     attributes_.reset = false;
 
+    // The picture goes straight where the processor reads it: no copy of its own, no second copy
+    // at the encode. A processor without kernels has no such place (its frames fail anyway).
     const size_t rowBytes = size_t(width) * attributes_.bytesPerPixel;
-    memory::resizeOnHugePages(localPicture_, rowBytes * height);
+    uint8_t* picture = processor_->inputPicture(attributes_);
+    pictureInPlace_ = picture != nullptr;
+    if (!pictureInPlace_) {
+        memory::resizeOnHugePages(localPicture_, rowBytes * height);
+        picture = localPicture_.data();
+    }
     FrameDef source = frameDef_;
     if (hostFormat != 0)
         source.format = hostFormat;
     // The working layout follows the job's frame description, not this frame's format.
     const bool sixteenBit = attributes_.bytesPerPixel == 8;
-    hostFrameToWorking(hostPixels, hostRowBytes, source, localPicture_.data(), rowBytes, sixteenBit);
+    hostFrameToWorking(hostPixels, hostRowBytes, source, picture, rowBytes, sixteenBit);
     pooledBuffer_ = std::move(pooled);
 }
 
@@ -67,7 +74,10 @@ void TessaroMetalEncoderJob::doEncode(EncodeOutput& out)
     PooledBuffer pooled = pooledBuffer_ ? std::move(pooledBuffer_) : PooledBuffer(g_bufCache, codedCapacity_);
 
     unsigned codedSize = 0;
-    processor_->encodeTessaroFrame(localPicture_, attributes_, &codedSize, pooled.data());
+    if (pictureInPlace_)
+        processor_->encodeInputPicture(attributes_, &codedSize, pooled.data());
+    else
+        processor_->encodeTessaroFrame(localPicture_, attributes_, &codedSize, pooled.data());
     if (codedSize == 0)
         throw std::runtime_error("Tessaro encode failure");
 

@@ -23,7 +23,8 @@ public:
 
 private:
     // Converts the host frame (in hostFormat, or the frame description's format for 0) into the
-    // local picture: 16-bit RGBA for 16-bit host frames, 8-bit RGBA otherwise. Holds a pooled
+    // picture the processor encodes from, in place: 16-bit RGBA for 16-bit host frames, 8-bit RGBA
+    // otherwise. Throws the processor's "Failed to allocate ..." for the first frame of a size. Holds a pooled
     // buffer for the coded frame until the frame is encoded; gives it back if the conversion throws.
     void doCopyExternalToLocal(const uint8_t* hostPixels, size_t hostRowBytes, unsigned hostFormat) override;
     // Throws "Tessaro encode failure" when the processor coded nothing, "could not LZ4 compress",
@@ -36,7 +37,8 @@ private:
     uint32_t unpackedCapacity_ = 0;
     uint32_t packedCapacity_ = 0;
     uint32_t codedCapacity_ = 0;  // the coded frame's upper bound: the pooled buffer's size
-    std::vector<uint8_t> localPicture_;
+    std::vector<uint8_t> localPicture_;  // only for a processor without kernels
+    bool pictureInPlace_ = false;        // the picture is in the processor's input texture
     std::unique_ptr<TessaroProcessor> processor_;
     TessaroFrameAttributes_t attributes_;
     PooledBuffer pooledBuffer_;

@@ -24,6 +24,21 @@ void TessaroProcessor::encodeTessaroFrame(const std::vector<uint8_t>& rgba, cons
     interface_->encodeTessaroFrame(rgba.data(), attributes, coded, codedSize);
 }
 
+uint8_t* TessaroProcessor::inputPicture(const TessaroFrameAttributes_t& attributes)
+{
+    if (attributes.bytesPerPixel < 4)
+        throw std::invalid_argument("inputPicture: fewer than 4 bytes per pixel");
+    return interface_->inputPicture(attributes);
+}
+
+void TessaroProcessor::encodeInputPicture(const TessaroFrameAttributes_t& attributes, unsigned* codedSize,
+                                          uint8_t* coded)
+{
+    *codedSize = 0;
+    if (uint8_t* picture = inputPicture(attributes))
+        interface_->encodeTessaroFrame(picture, attributes, coded, codedSize);
+}
+
 bool TessaroProcessor::decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset)
 {
     return interface_->decodeTessaroFrame(coded, rgba16, reset);

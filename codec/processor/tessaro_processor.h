@@ -34,6 +34,13 @@ public:
     void encodeTessaroFrame(const std::vector<uint8_t>& rgba, const TessaroFrameAttributes_t& attributes,
                             unsigned* codedSize, uint8_t* coded);
 
+    // Where the next picture of these attributes can be put in place: height rows of width x
+    // bytesPerPixel bytes, top row first (the layout encodeTessaroFrame reads), valid until a call
+    // with other sizes. Null when the kernels could not be loaded. Throws "Failed to allocate ...".
+    uint8_t* inputPicture(const TessaroFrameAttributes_t& attributes);
+    // Encodes the picture put in place there, as encodeTessaroFrame does, with the same attributes.
+    void encodeInputPicture(const TessaroFrameAttributes_t& attributes, unsigned* codedSize, uint8_t* coded);
+
     // Decodes a coded frame (trusted: its size word has been checked) into rgba16, which holds
     // W x H x 8 bytes for the W and H of words 0 and 1: R, G, B, A as 16-bit values, rows of
     // W x 8 bytes, top row first. reset has no effect. Answers false, leaving rgba16 untouched,

@@ -60,6 +60,7 @@ void TessaroProcessorInterface::releaseGPUResources()
 {
     haveResources_ = false;
     _inputTexture = nullptr;
+    _inputPictureBuffer = nullptr;
     _chromaTextures = {};
     _controlWordTexture = nullptr;
     _bitfieldTexture = nullptr;
@@ -109,7 +110,11 @@ void TessaroProcessorInterface::initGPUResources()
     descriptor.setHeight(height);
     descriptor.setPixelFormat(_imageBPP == 8 ? MTL::PixelFormatRGBA16Unorm : MTL::PixelFormatRGBA8Unorm);
     descriptor.setUsage(MTL::TextureUsageShaderRead);
-    _inputTexture = labelled(device.newTexture(&descriptor), "Input Texture");
+    // Over a buffer the CPU writes, so that a picture can be put in place without a copy.
+    const uint64_t pictureRowBytes = width * _imageBPP;
+    _inputPictureBuffer = device.newBuffer(pictureRowBytes * height, MTL::ResourceStorageModeShared);
+    if (_inputPictureBuffer)
+        _inputTexture = labelled(_inputPictureBuffer->newTexture(&descriptor, 0, pictureRowBytes), "Input Texture");
 
     descriptor.setStorageMode(MTL::StorageModePrivate);
     descriptor.setPixelFormat(MTL::PixelFormatRGBA32Uint);
@@ -198,6 +203,14 @@ bool TessaroProcessorInterface::commitAndWait(MTL::CommandBuffer* commandBuffer,
     return _frameComplete.wait();
 }
 
+uint8_t* TessaroProcessorInterface::inputPicture(const TessaroFrameAttributes_t& att)
+{
+    if (!_commandQueue)
+        return nullptr;
+    useResourcesFor(att.width, att.height, att.bytesPerPixel);
+    return static_cast<uint8_t*>(_inputPictureBuffer->contents());
+}
+
 void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const TessaroFrameAttributes_t& att,
                                                    uint8_t* pDataOut, unsigned* pDataOutSize)
 {
@@ -212,8 +225,9 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
 
     const NS::SharedPtr<MTL::CommandBuffer> commandBuffer = _commandQueue->commandBuffer();
     commandBuffer->setLabel(kCommandBufferLabel);
-    _inputTexture->replaceRegion(MTL::Region::Make2D(0, 0, _imageWidth, _imageHeight), 0, input,
-                                 NS::UInteger(_imageWidth) * _imageBPP);
+    if (input != _inputPictureBuffer->contents())
+        _inputTexture->replaceRegion(MTL::Region::Make2D(0, 0, _imageWidth, _imageHeight), 0, input,
+                                     NS::UInteger(_imageWidth) * _imageBPP);
     encodeTessaroFrameWithcommandBuffer(commandBuffer.get(), _inputTexture.get());
     synchronizeForCPU(commandBuffer.get(), _outputByteStreamBuffer.get(), "Synchronize encoded byte stream");
 

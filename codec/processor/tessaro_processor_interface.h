@@ -33,6 +33,12 @@ public:
     // and then leaves the processor without resources.
     void initGPUResources();
 
+    // Where a picture of the attributes' size can be written for encodeTessaroFrame to take without
+    // a copy: the input texture's bytes, height rows of width x bytesPerPixel bytes, top row first.
+    // Makes the resources for the size unless they exist. Null without GPU objects. Throws the
+    // resource texts.
+    uint8_t* inputPicture(const TessaroFrameAttributes_t& att);
+
     // Encodes input (height rows of width x bytesPerPixel bytes, top row first) into pDataOut,
     // which has room for the coded frame's upper bound; *pDataOutSize becomes the coded frame's
     // length, 0 on failure. Throws the resource texts, "unknown quality setting", and the encode
@@ -76,6 +82,7 @@ private:
     // commits, and blocks until the handler has signalled; answers what it signalled.
     bool commitAndWait(MTL::CommandBuffer* commandBuffer, std::function<bool(MTL::CommandBuffer*)> finish);
 
+    NS::SharedPtr<MTL::Buffer> _inputPictureBuffer;  // the input texture's bytes, which the CPU writes
     NS::SharedPtr<MTL::Texture> _inputTexture;
     NS::SharedPtr<MTL::Texture> _controlWordTexture;
     NS::SharedPtr<MTL::Texture> _bitfieldTexture;

@@ -28,4 +28,10 @@ metal::device_buffer Buffer::shaderView(NS::UInteger offset) const
     return {bytes_.get() + offset, length_ - offset};
 }
 
+NS::SharedPtr<Texture> Buffer::newTexture(const TextureDescriptor* descriptor, NS::UInteger offset,
+                                          NS::UInteger bytesPerRow) const
+{
+    return descriptor ? Texture::over(*descriptor, *this, offset, bytesPerRow) : NS::SharedPtr<Texture>{};
+}
+
 } // namespace MTL

@@ -3,6 +3,7 @@
 // A buffer: bytes that kernels read and write, and that the CPU sees unless the storage is private.
 
 #include "platform/metal/resource.h"
+#include "platform/metal/texture.h"
 #include "platform/metal/zeroed_bytes.h"
 
 namespace MTL {
@@ -22,6 +23,12 @@ public:
 
     // What a kernel sees when the buffer is bound at offset (at most the length).
     metal::device_buffer shaderView(NS::UInteger offset) const;
+
+    // A texture whose texels are this buffer's bytes from offset on, rows bytesPerRow apart: what
+    // the CPU writes into the buffer, kernels read from the texture. Null when the descriptor does
+    // not describe a texture (Texture::allocate) or its rows do not fit the buffer.
+    NS::SharedPtr<Texture> newTexture(const TextureDescriptor* descriptor, NS::UInteger offset,
+                                      NS::UInteger bytesPerRow) const;
 
 private:
     Buffer(detail::ZeroedBytes bytes, NS::UInteger length, StorageMode storageMode);

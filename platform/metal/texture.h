@@ -7,6 +7,8 @@
 
 namespace MTL {
 
+class Buffer;
+
 // Settings carry over from one texture to the next when a descriptor is reused.
 class TextureDescriptor {
 public:
@@ -32,8 +34,9 @@ private:
     StorageMode storageMode_ = StorageModeManaged;
 };
 
-// Texels row by row, tightly packed, zeroed when made. The CPU reaches them through replaceRegion
-// and getBytes unless the storage is private.
+// Texels row by row, zeroed when made: tightly packed in memory of the texture's own, or rows
+// bytesPerRow apart in a buffer's bytes (Buffer::newTexture), where the CPU writes them through the
+// buffer. The CPU reaches them through replaceRegion and getBytes unless the storage is private.
 class Texture : public Resource {
 public:
     // The widest and highest texture a device makes.
@@ -42,6 +45,10 @@ public:
     // Null when the descriptor asks for anything but a 2D texture of 1 to kMaxDimension texels
     // each way in one of the known pixel formats, or the memory cannot be had.
     static NS::SharedPtr<Texture> allocate(const TextureDescriptor& descriptor);
+    // The same over the bytes of `buffer` from offset on, rows bytesPerRow apart, keeping the buffer
+    // alive. Null also when the rows do not fit the buffer or are shorter than a row of texels.
+    static NS::SharedPtr<Texture> over(const TextureDescriptor& descriptor, const Buffer& buffer, NS::UInteger offset,
+                                       NS::UInteger bytesPerRow);
 
     TextureType textureType() const { return TextureType2D; }
     NS::UInteger width() const { return width_; }
@@ -60,12 +67,17 @@ public:
 
 private:
     Texture(detail::ZeroedBytes texels, const TextureDescriptor& descriptor);
+    Texture(const Buffer& buffer, uint8_t* texels, NS::UInteger bytesPerRow, const TextureDescriptor& descriptor);
+    static bool describable(const TextureDescriptor& descriptor);
 
     // The texture's row length in bytes after checking a CPU copy of region.
     NS::UInteger checkCopy(const char* operation, const Region& region, NS::UInteger mipmapLevel,
                            const void* bytes, NS::UInteger bytesPerRow) const;
 
-    detail::ZeroedBytes texels_;
+    detail::ZeroedBytes ownTexels_;    // empty over a buffer
+    NS::SharedPtr<const Buffer> buffer_;  // the buffer whose bytes the texels are, if any
+    uint8_t* texels_;
+    NS::UInteger pitch_;                // bytes from one row to the next
     NS::UInteger width_;
     NS::UInteger height_;
     PixelFormat pixelFormat_;

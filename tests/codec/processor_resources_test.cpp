@@ -107,6 +107,49 @@ TEST(ProcessorResources, AllAreAskedForBeforeTheFirstFailureIsTold)
     }
 }
 
+// A picture written where inputPicture says codes exactly as the same picture handed over, in each
+// working layout, with the resources made once for both.
+TEST(ProcessorResources, PictureInPlaceCodesLikeOneHandedOver)
+{
+    constexpr uint32_t kWidth = 21;
+    constexpr uint32_t kHeight = 9;
+    const Picture picture = makeTestPicture(kWidth, kHeight, 3);
+    for (const uint32_t bytesPerPixel : {4u, 8u, 16u}) {
+        SCOPED_TRACE(std::to_string(bytesPerPixel) + " bytes per pixel");
+        // 8-bit channels widened to 16 bits, or 8-bit pixels at the start of rows of 16 bytes per pixel.
+        std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * bytesPerPixel, 0);
+        for (size_t pixel = 0; pixel < size_t(kWidth) * kHeight; ++pixel)
+            for (size_t c = 0; c < 4; ++c) {
+                const uint8_t value = picture.rgba[4 * pixel + c];
+                if (bytesPerPixel == 8) {
+                    rgba[8 * pixel + 2 * c] = value;
+                    rgba[8 * pixel + 2 * c + 1] = value;
+                } else {
+                    const size_t row = pixel / kWidth;
+                    rgba[row * kWidth * bytesPerPixel + 4 * (pixel % kWidth) + c] = value;
+                }
+            }
+        const auto attributes = frameAttributes(kWidth, kHeight, bytesPerPixel);
+        TessaroProcessor handedOver;
+        const std::vector<uint8_t> expected = encodeWith(handedOver, rgba, attributes);
+        ASSERT_FALSE(expected.empty());
+
+        TessaroProcessor inPlace;
+        const ResourceCounter counter;
+        for (int frame = 0; frame < 2; ++frame) {
+            uint8_t* place = inPlace.inputPicture(attributes);
+            ASSERT_NE(place, nullptr);
+            std::copy(rgba.begin(), rgba.end(), place);
+            std::vector<uint8_t> coded(*tessaro::codedFrameCapacity(kWidth, kHeight));
+            unsigned codedSize = 0;
+            inPlace.encodeInputPicture(attributes, &codedSize, coded.data());
+            coded.resize(codedSize);
+            EXPECT_EQ(coded, expected) << "frame " << frame;
+        }
+        EXPECT_EQ(counter.requests(), kResourcesPerSize);
+    }
+}
+
 TEST(ProcessorResources, PicturesBeyondTheDeviceFailToAllocate)
 {
     const struct {

@@ -144,6 +144,48 @@ TEST(MetalTexture, RegionsCopyWithRowPitchesLongerThanTheRow)
     }
 }
 
+// A texture over a buffer: what the CPU writes into the buffer, a kernel reads through the texture
+// (and a CPU copy into the texture lands in the buffer), rows bytesPerRow apart.
+TEST(MetalTexture, TextureOverABufferSharesItsBytes)
+{
+    constexpr NS::UInteger kOffset = 8;
+    constexpr NS::UInteger kPitch = 24;  // 3 texels of 8 bytes, then 0
+    NS::SharedPtr<MTL::Buffer> buffer = device()->newBuffer(kOffset + 2 * kPitch, MTL::ResourceStorageModeShared);
+    const MTL::TextureDescriptor descriptor = descriptorOf(3, 2, MTL::PixelFormatRGBA16Unorm);
+    NS::SharedPtr<MTL::Texture> texture = buffer->newTexture(&descriptor, kOffset, kPitch);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 3u);
+    EXPECT_EQ(texture->height(), 2u);
+
+    auto* bytes = static_cast<uint8_t*>(buffer->contents());
+    const uint16_t texel[4] = {65535, 0, 32768, 65535};
+    std::memcpy(bytes + kOffset + kPitch + 2 * 8, texel, sizeof texel);  // (2, 1)
+    const texture2d view = texture->shaderView();
+    const float4 read = view.read(uint2{2, 1});
+    EXPECT_EQ(read.x, 1.0f);
+    EXPECT_EQ(read.y, 0.0f);
+    EXPECT_EQ(read.z, 32768.0f / 65535.0f);
+    EXPECT_EQ(view.read(uint2{0, 0}).w, 0.0f);
+
+    const std::vector<uint8_t> row(3 * 8, 0x11);
+    texture->replaceRegion(MTL::Region(0, 0, 3, 1), 0, row.data(), row.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes + kOffset, bytes + kOffset + 24), row);
+
+    // The texture keeps the buffer's bytes alive.
+    buffer = nullptr;
+    EXPECT_EQ(texture->shaderView().read(uint2{2, 1}).x, 1.0f);
+
+    // Rows that would end past the buffer, or shorter than a row of texels, make no texture.
+    NS::SharedPtr<MTL::Buffer> small = device()->newBuffer(2 * kPitch, MTL::ResourceStorageModeShared);
+    EXPECT_TRUE(small->newTexture(&descriptor, 0, kPitch));
+    EXPECT_FALSE(small->newTexture(&descriptor, 1, kPitch));
+    EXPECT_FALSE(small->newTexture(&descriptor, 0, kPitch + 1));
+    EXPECT_FALSE(small->newTexture(&descriptor, 0, 3 * 8 - 1));
+    EXPECT_FALSE(small->newTexture(&descriptor, 2 * kPitch + 1, kPitch));
+    const MTL::TextureDescriptor tooWide = descriptorOf(16385, 1, MTL::PixelFormatRGBA8Unorm);
+    EXPECT_FALSE(device()->newBuffer(16385 * 4, MTL::ResourceStorageModeShared)->newTexture(&tooWide, 0, 16385 * 4));
+}
+
 TEST(MetalTexture, CpuCopiesThatThePlatformForbidsThrow)
 {
     const MTL::TextureDescriptor managed = descriptorOf(4, 4, MTL::PixelFormatRGBA16Unorm);
