@@ -67,22 +67,22 @@ using Channels8 = uint16_t __attribute__((vector_size(16)));
 // or 0 for c = 0, which stays within 16 bits.
 Channels8 host16ToWork16(Channels8 v)
 {
-    const Channels8 c = v > 32768 ? Channels8{} + 32768 : v;
-    return c + c + Channels8(c != 0);  // a true comparison is all ones, that is -1
+    const Channels8 above = Channels8(v > 32768);  // a true comparison is all ones, that is -1
+    const Channels8 c = (above & 32768) | (~above & v);
+    return c + c + Channels8(c != 0);
 }
 
 // A row of 16-bit host pixels in host channel order (B G R A or A R G B) to working R G B A, two
 // pixels at a time.
 void host16RowToWork16(const uint16_t* in, uint16_t* out, int width, bool premiere)
 {
-    constexpr Channels8 kFromPremiere{2, 1, 0, 3, 6, 5, 4, 7};
-    constexpr Channels8 kFromAfterEffects{1, 2, 3, 0, 5, 6, 7, 4};
-    const Channels8 order = premiere ? kFromPremiere : kFromAfterEffects;
     int x = 0;
     for (; x + 2 <= width; x += 2) {
         Channels8 channels;
         std::memcpy(&channels, in + 4 * size_t(x), sizeof channels);
-        channels = host16ToWork16(__builtin_shuffle(channels, order));
+        channels = premiere ? __builtin_shufflevector(channels, channels, 2, 1, 0, 3, 6, 5, 4, 7)
+                            : __builtin_shufflevector(channels, channels, 1, 2, 3, 0, 5, 6, 7, 4);
+        channels = host16ToWork16(channels);
         std::memcpy(out + 4 * size_t(x), &channels, sizeof channels);
     }
     if (x < width)
