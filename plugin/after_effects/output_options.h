@@ -2,6 +2,8 @@
 // of a render in progress.
 #pragma once
 
+#include "plugin/after_effects/render_format.h"
+
 #include "codec_registration/codec_details.h"
 #include "platform/after_effects_sdk/aegp_suite_handler.h"
 #include "session/exporter.h"
@@ -23,6 +25,8 @@ struct OutputOptions {
     int32_t chunkCount = 0;  // 0: Auto
     // Destroying the record closes a session still held, swallowing its errors.
     std::unique_ptr<Exporter> exporter;
+    // The format the session's render declared; meaningful only while there is a session.
+    RenderFormat render;
 };
 
 // The deleter through which callbacks hold the record: it unlocks the options handle and leaves

@@ -32,9 +32,14 @@ bool parse(const std::string& line, LogLine& parsed)
 PluginLog::PluginLog()
 {
     std::filesystem::create_directories(home_ / "Keelstone");
-    writeFile(home_ / "Keelstone" / "config.json",
-                            R"({"logging": {"threshold": "debug", "path": ")" + logs_.path().string() + R"("}})");
+    configureExporter("{}");
     setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
+}
+
+void PluginLog::configureExporter(const std::string& settings)
+{
+    writeFile(home_ / "Keelstone" / "config.json", R"({"logging": {"threshold": "debug", "path": ")" +
+                                                       logs_.path().string() + R"("}, "exporter": )" + settings + "}");
 }
 
 PluginLog::~PluginLog()

@@ -20,6 +20,9 @@ public:
     std::string waitFor(const std::string& text) const;
     // The lines written so far.
     std::string text() const;
+    // Adds the "exporter" settings (a JSON object) to the configuration; only before the plug-in
+    // first logs.
+    void configureExporter(const std::string& settings);
 
 private:
     TempDir home_;
