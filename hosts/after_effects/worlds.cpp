@@ -40,6 +40,15 @@ bool Worlds::dispose(const PF_EffectWorld* world)
     return world && worlds_.erase(world->hostWorld) > 0;
 }
 
+bool Worlds::relabel(const PF_EffectWorld* world, PF_PixelFormat format)
+{
+    const auto found = world ? worlds_.find(world->hostWorld) : worlds_.end();
+    if (found == worlds_.end())
+        return false;
+    found->second->format = format;
+    return true;
+}
+
 bool Worlds::pixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) const
 {
     const auto found = world ? worlds_.find(world->hostWorld) : worlds_.end();

@@ -21,6 +21,10 @@ public:
     PF_EffectWorld* make(A_long width, A_long height, PF_PixelFormat format, A_long rowPadding = 0);
     // False for a world the host does not hold.
     bool dispose(const PF_EffectWorld* world);
+    // The world suite reports `format` for the world from now on, as for a world rendered in a
+    // format of the host's own; its pixels stay as they are. False for a world the host does not
+    // hold.
+    bool relabel(const PF_EffectWorld* world, PF_PixelFormat format);
     // False for a world the host does not hold.
     bool pixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) const;
     size_t live() const { return worlds_.size(); }

@@ -1,13 +1,12 @@
-// Disposing of an options record while its export session is still running, with the module's
-// code and the simulated host in this process (the real library cannot hold a session until
-// rendering exists).
+// Disposing of an options record while its export session still has frames in flight: the
+// module's code in this process holds a session over a slow fake encoder.
 
-#include "plugin/after_effects/module_registration.h"
 #include "plugin/after_effects/output_options.h"
 
 #include "hosts/after_effects/after_effects_host.h"
 #include "hosts/after_effects/output_module.h"
 #include "hosts/after_effects/project.h"
+#include "tests/after_effects/in_process_module.h"
 #include "tests/session/export_harness.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +18,10 @@ namespace {
 
 using session_test::ExportHarness;
 
-A_Err registerInProcess(SPBasicSuite* basicSuite, A_long, A_long, AEGP_PluginID pluginId, AEGP_GlobalRefcon*)
-{
-    try {
-        return registerOutputModule(basicSuite, pluginId);
-    } catch (...) {
-        return A_Err_GENERIC;
-    }
-}
-
 TEST(DisposeDuringARender, ClosesTheSessionAndFreesTheHandle)
 {
     ae_host::AfterEffectsHost host;
-    ASSERT_EQ(host.registerPlugin(registerInProcess), A_Err_NONE);
+    ASSERT_EQ(host.registerPlugin(ae_test::registerModuleInProcess), A_Err_NONE);
     ae_host::OutputModule module(host);
     ae_host::Project project(host, module);
     AEIO_OutSpecH spec = nullptr;

@@ -1,0 +1,128 @@
+// The module's arithmetic of a render, with the values After Effects gives.
+
+#include "plugin/after_effects/render_settings.h"
+#include "plugin/after_effects/sound_delivery.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+RenderSettings silentRender(A_short depth = 32)
+{
+    RenderSettings settings;
+    settings.duration = {2, 1};
+    settings.width = 64;
+    settings.height = 48;
+    settings.depth = depth;
+    settings.framesPerSecond = 25 << 16;
+    return settings;
+}
+
+TEST(RenderSettings, DepthGivesTheFrameFormatAndAlpha)
+{
+    const struct {
+        A_short depth;
+        HostFrameFormat format;
+        CodecAlpha alpha;
+    } depths[] = {
+        {24, 0x20101, kCodecAlphaNone}, {32, 0x20101, kCodecAlphaPresent}, {48, 0x20102, kCodecAlphaNone},
+        {64, 0x20102, kCodecAlphaPresent}, {96, 0x20104, kCodecAlphaNone}, {128, 0x20104, kCodecAlphaPresent},
+    };
+    for (const auto& depth : depths) {
+        const MovieSettings movie = movieSettingsFrom(silentRender(depth.depth), OutputOptions(), kCodecDetails);
+        EXPECT_EQ(movie.frame.format, depth.format) << depth.depth;
+        EXPECT_EQ(movie.alpha, depth.alpha) << depth.depth;
+        EXPECT_EQ(movie.frame.width, 64);
+        EXPECT_EQ(movie.subType, kCodecDetails.fourCC);
+        EXPECT_FALSE(movie.chunked);
+    }
+    CodecAlpha alpha = kCodecAlphaNone;
+    EXPECT_EQ(hostFormatOfDepth(16, alpha), std::nullopt);
+}
+
+TEST(RenderSettings, QualityIsClampedToTheCodecsRange)
+{
+    for (const auto& [stored, used] : {std::pair{0, 1}, std::pair{9, 5}, std::pair{4, 4}, std::pair{INT_MIN, 1}}) {
+        OutputOptions options;
+        options.quality = stored;
+        EXPECT_EQ(movieSettingsFrom(silentRender(), options, kCodecDetails).quality, used) << stored;
+    }
+}
+
+TEST(RenderSettings, FramesAndRateFollowTheHostsFixedPointRate)
+{
+    const struct {
+        A_Time duration;
+        A_Fixed framesPerSecond;
+        int frames;
+        Rational movieRate;
+    } cases[] = {
+        {{300, 30}, 30 << 16, 300, {30, 1}},
+        {{10, 3}, 25 << 16, 83, {25, 1}},
+        {{1, 1}, 1964113, 29, {30000, 1001}},  // the division by 65536 truncates first
+    };
+    for (const auto& rendered : cases) {
+        RenderSettings settings = silentRender();
+        settings.duration = rendered.duration;
+        settings.framesPerSecond = rendered.framesPerSecond;
+        const MovieSettings movie = movieSettingsFrom(settings, OutputOptions(), kCodecDetails);
+        EXPECT_EQ(movie.frames, rendered.frames) << rendered.framesPerSecond;
+        EXPECT_EQ(movie.frameRate, rendered.movieRate) << rendered.framesPerSecond;
+    }
+}
+
+TEST(RenderSettings, SoundAsTheMovieStoresIt)
+{
+    RenderSettings settings = silentRender();
+    EXPECT_EQ(movieSettingsFrom(settings, OutputOptions(), kCodecDetails).sound, std::nullopt);
+    settings.soundRate = 44100.9;
+    settings.soundChannels = 6;
+    settings.soundSampleSize = 1;
+    for (const auto& [encoding, stored] : {std::pair{AEIO_E_UNSIGNED_PCM, kAudioUnsigned},
+                                          std::pair{AEIO_E_SIGNED_PCM, kAudioSigned}}) {
+        settings.soundEncoding = AEIO_SndEncoding(encoding);
+        const std::optional<AudioDef> sound = movieSettingsFrom(settings, OutputOptions(), kCodecDetails).sound;
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->sampleRate, 44100);
+        EXPECT_EQ(sound->channels, 6);
+        EXPECT_EQ(sound->bytesPerSample, 1);
+        EXPECT_EQ(sound->encoding, stored);
+    }
+}
+
+TEST(SoundChunk, StartsAtItsFirstSampleFrameAndHoldsItsBytes)
+{
+    const AudioDef stereo{2, 48000, 2, kAudioSigned};
+    const HostSound host{48000.0, 2, 2};
+    const struct {
+        const char* what;
+        A_Time start;
+        A_u_long samples;
+        HostSound host;
+        std::optional<int64_t> first;
+        size_t bytes;
+    } cases[] = {
+        {"one second in", {30, 30}, 1601, host, 48000, 6404},
+        {"between samples", {1001, 30000}, 1601, host, 1601, 6404},
+        {"every byte a movie sample takes", {0, 1}, INT_MAX / 4, host, 0, size_t(INT_MAX / 4) * 4},
+        {"more", {0, 1}, INT_MAX / 4 + 1, host, std::nullopt, 0},
+        {"the largest count", {0, 1}, 0xFFFFFFFF, host, std::nullopt, 0},
+        {"a scale of 0", {1, 0}, 10, host, std::nullopt, 0},
+        {"another rate", {0, 1}, 10, {44100.0, 2, 2}, std::nullopt, 0},
+        {"a rate no int holds", {0, 1}, 10, {1e300, 2, 2}, std::nullopt, 0},
+        {"other channels", {0, 1}, 10, {48000.0, 1, 2}, std::nullopt, 0},
+        {"a sample size negative in 16 bits", {0, 1}, 10, {48000.0, 2, -2}, std::nullopt, 0},
+    };
+    for (const auto& chunk : cases) {
+        const std::optional<SoundChunk> placed = soundChunkOf(chunk.start, chunk.samples, chunk.host, stereo);
+        ASSERT_EQ(placed.has_value(), chunk.first.has_value()) << chunk.what;
+        if (placed) {
+            EXPECT_EQ(placed->firstSample, *chunk.first) << chunk.what;
+            EXPECT_EQ(placed->bytes, chunk.bytes) << chunk.what;
+        }
+    }
+}
+
+} // namespace
