@@ -90,6 +90,11 @@ prSuiteError FrameBuffers::rowBytes(PPixHand frame, int32_t* rowBytes) const
     return answer(frame, rowBytes, [](const PPix& f) { return f.rowBytes; });
 }
 
+prSuiteError FrameBuffers::format(PPixHand frame, prPixelFormat* format) const
+{
+    return answer(frame, format, [](const PPix& f) { return f.format; });
+}
+
 size_t FrameBuffers::live() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

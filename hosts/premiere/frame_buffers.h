@@ -28,6 +28,7 @@ public:
     prSuiteError pixels(PPixHand frame, char** pixels) const;
     prSuiteError bounds(PPixHand frame, prRect* bounds) const;
     prSuiteError rowBytes(PPixHand frame, int32_t* rowBytes) const;
+    prSuiteError format(PPixHand frame, prPixelFormat* format) const;
 
     size_t live() const;
     // Disposals of frames the host does not know (or took back already).

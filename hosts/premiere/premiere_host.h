@@ -46,6 +46,8 @@ public:
     // What exporters and importers are given with every selector.
     exportStdParms* exporterStdParms() { return &exporterStdParms_; }
     imStdParms* importerStdParms() { return &importerStdParms_; }
+    // The importer interface version the standard parameters give (6 unless changed).
+    void setImporterInterfaceVersion(int32_t version) { importerStdParms_.imInterfaceVersion = version; }
     // From now on the standard parameters lead to no basic suite.
     void withholdBasicSuite() { basicSuiteWithheld_ = true; }
     SPBasicSuite* basicSuite();

@@ -2,10 +2,10 @@
 
 #include "codec_registration/logging.h"
 
-void logEscapedException(const char* text) noexcept
+void logEscapedException(const char* prefix, const char* text) noexcept
 {
     try {
-        KST_ERROR("exception thrown: ", text);
+        KST_ERROR(prefix, text);
     } catch (...) {
         // Nothing may reach the host, not even a failure to log.
     }

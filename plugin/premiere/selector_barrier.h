@@ -5,25 +5,39 @@
 #include <cstdint>
 #include <exception>
 
-// The text logged for an escaped exception that is no std::exception.
-inline constexpr const char* kUnknownExceptionText = "unknown exception";
+// How one entry reports an exception it caught: the text before its what() text, and the whole
+// line for one that is no std::exception.
+struct BarrierTexts {
+    const char* prefix;
+    const char* unknown;
+};
 
-// Logs "exception thrown: " and the text at error level; never throws.
-void logEscapedException(const char* text) noexcept;
+inline constexpr BarrierTexts kExporterBarrierTexts{"exception thrown: ", "exception thrown: unknown exception"};
+inline constexpr BarrierTexts kImporterBarrierTexts{"import error: ", "unknown import error"};
 
-// Runs one selector's work for the host: whatever it throws is logged and answered
+// Logs the prefix and the text at error level; never throws.
+void logEscapedException(const char* prefix, const char* text) noexcept;
+
+// Runs one selector's work for the host: whatever it throws is logged as `texts` say and answered
 // `failureAnswer`, so that nothing thrown reaches the host.
 template <typename Work>
-int32_t guardSelector(int32_t failureAnswer, Work&& work)
+int32_t guardSelector(int32_t failureAnswer, const BarrierTexts& texts, Work&& work)
 {
     try {
         return work();
     } catch (abi::__forced_unwind&) {
         throw;  // a cancelled host thread must finish unwinding
     } catch (const std::exception& error) {
-        logEscapedException(error.what());
+        logEscapedException(texts.prefix, error.what());
     } catch (...) {
-        logEscapedException(kUnknownExceptionText);
+        logEscapedException("", texts.unknown);
     }
     return failureAnswer;
+}
+
+// The same with the exporter's texts.
+template <typename Work>
+int32_t guardSelector(int32_t failureAnswer, Work&& work)
+{
+    return guardSelector(failureAnswer, kExporterBarrierTexts, static_cast<Work&&>(work));
 }

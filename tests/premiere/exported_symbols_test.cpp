@@ -13,11 +13,11 @@ namespace {
 
 TEST(PremierePluginLibrary, ShowsOnlyItsEntriesAndStaysLoaded)
 {
-    EXPECT_EQ(test_support::exportedSymbols(TESSARO_PREMIERE_PLUGIN_PATH), std::set<std::string>{"xSDKExport"});
+    EXPECT_EQ(test_support::exportedSymbols(TESSARO_PREMIERE_PLUGIN_PATH), (std::set<std::string>{"xImportEntry", "xSDKExport"}));
     {
         premiere_host::PluginLibrary plugin(TESSARO_PREMIERE_PLUGIN_PATH);
         EXPECT_NE(plugin.exporterEntry(), nullptr);
-        EXPECT_EQ(plugin.importerEntry(), nullptr);
+        EXPECT_NE(plugin.importerEntry(), nullptr);
     }
     // Closed by its only user, and still there.
     void* again = dlopen(TESSARO_PREMIERE_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);

@@ -1,6 +1,7 @@
 // The exporter's entry, through the real plug-in library loaded by the simulated Premiere Pro.
 
 #include "tests/premiere/plugin_environment.h"
+#include "tests/premiere/record_bytes.h"
 
 #include "hosts/premiere/exporter_driver.h"
 #include "hosts/premiere/plugin_library.h"
@@ -22,7 +23,10 @@ using premiere_host::HostOperation;
 using premiere_host::PluginLibrary;
 using premiere_host::PremiereHost;
 using test_support::LogLine;
+using premiere_test::bytewiseCopy;
+using premiere_test::patterned;
 using premiere_test::PluginEnvironment;
+using premiere_test::sameBytes;
 
 constexpr prFourCC kTessaroFileType = 0x00787671;  // "qvx" and a zero byte, in memory order
 constexpr prFourCC kTessaroClassID = 0x63787671;   // "qvxc" in memory order
@@ -37,29 +41,6 @@ const std::vector<std::pair<std::string, int32_t>> kInstanceSuites = {
     {"Premiere Time Suite", 1},              {"Premiere Window Suite", 1},
     {"Premiere Audio Suite", 1},             {"MediaCore Sequence Audio Suite", 1},
 };
-
-template <typename Record>
-Record patterned(unsigned char byte)
-{
-    Record record;
-    std::memset(&record, byte, sizeof record);
-    return record;
-}
-
-// A copy that keeps the padding bytes too, which a plain copy need not.
-template <typename Record>
-Record bytewiseCopy(const Record& record)
-{
-    Record copy;
-    std::memcpy(&copy, &record, sizeof copy);
-    return copy;
-}
-
-template <typename Record>
-bool sameBytes(const Record& a, const Record& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 std::u16string textOf(const prUTF16Char* units)
 {

@@ -25,18 +25,21 @@ TEST(SelectorBarrier, AnswersWhatWorkAnswersAndSixForWhatItThrows)
     const PluginEnvironment environment;
     const struct {
         std::function<int32_t()> work;
+        const BarrierTexts* texts;  // null: the exporter's, by default
         int32_t answer;
         const char* logged;  // null: nothing
     } cases[] = {
-        {[] { return 16; }, 16, nullptr},
-        {[]() -> int32_t { throw std::runtime_error("x"); }, 6, "exception thrown: x"},
-        {[]() -> int32_t { throw std::out_of_range("map::at"); }, 6, "exception thrown: map::at"},
-        {[]() -> int32_t { throw 42; }, 6, "exception thrown: unknown exception"},
-        {[]() -> int32_t { throw "text"; }, 6, "exception thrown: unknown exception"},
+        {[] { return 16; }, nullptr, 16, nullptr},
+        {[]() -> int32_t { throw std::runtime_error("x"); }, nullptr, 6, "exception thrown: x"},
+        {[]() -> int32_t { throw std::out_of_range("map::at"); }, nullptr, 6, "exception thrown: map::at"},
+        {[]() -> int32_t { throw 42; }, nullptr, 6, "exception thrown: unknown exception"},
+        {[]() -> int32_t { throw "text"; }, nullptr, 6, "exception thrown: unknown exception"},
+        {[]() -> int32_t { throw std::runtime_error("x"); }, &kImporterBarrierTexts, 6, "import error: x"},
+        {[]() -> int32_t { throw 42; }, &kImporterBarrierTexts, 6, "unknown import error"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
-        EXPECT_EQ(guardSelector(6, c.work), c.answer);
+        EXPECT_EQ(c.texts ? guardSelector(6, *c.texts, c.work) : guardSelector(6, c.work), c.answer);
         if (c.logged)
             expected.push_back(c.logged);
     }

@@ -1,0 +1,56 @@
+#include "hosts/premiere/frame_pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace premiere_host {
+
+namespace {
+
+// B G R A in memory → R G B A.
+constexpr int kSourceChannel[4] = {2, 1, 0, 3};
+
+template <typename Channel, typename Widen>
+void readRows(const char* pixels, int32_t rowBytes, int width, int height, std::vector<uint16_t>& rgba16,
+              Widen widen)
+{
+    std::vector<Channel> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(row.data(), pixels + size_t(height - 1 - y) * size_t(rowBytes), row.size() * sizeof(Channel));
+        uint16_t* out = rgba16.data() + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                out[4 * x + c] = widen(row[4 * size_t(x) + size_t(kSourceChannel[c])]);
+    }
+}
+
+} // namespace
+
+void readRgba16(const FrameBuffers& frames, PPixHand frame, std::vector<uint16_t>& rgba16)
+{
+    char* pixels = nullptr;
+    prRect bounds{};
+    int32_t rowBytes = 0;
+    prPixelFormat format = 0;
+    if (frames.pixels(frame, &pixels) != prSuiteError_None || frames.bounds(frame, &bounds) != prSuiteError_None ||
+        frames.rowBytes(frame, &rowBytes) != prSuiteError_None || frames.format(frame, &format) != prSuiteError_None)
+        throw std::runtime_error("not a frame buffer of this host");
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    rgba16.resize(size_t(width) * size_t(height) * 4);
+    switch (format) {
+    case kPrPixelFormat_BGRA_4444_8u:
+        readRows<uint8_t>(pixels, rowBytes, width, height, rgba16, [](uint8_t v) { return uint16_t(v * 257u); });
+        break;
+    case kPrPixelFormat_BGRA_4444_16u:
+        readRows<uint16_t>(pixels, rowBytes, width, height, rgba16, [](uint16_t v) {
+            return uint16_t((std::min<unsigned>(v, 32768u) * 65535u + 16384u) / 32768u);
+        });
+        break;
+    default:
+        throw std::runtime_error("not a BGRA frame buffer");
+    }
+}
+
+} // namespace premiere_host
