@@ -6,7 +6,8 @@
 #   3. exports them with tessaro-host (quality 4, no audio) as 16-bit Premiere Pro frames (0x10202,
 #      what the Premiere Pro exporter hands the session) and as 8-bit ones, encodes them with
 #      FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on disk, times an export of no
-#      frame (the process's own start) and an import of the 16-bit movie; each whole process
+#      frame (the process's own start) and an import of the 16-bit movie through the Premiere Pro
+#      plug-in's importer, one frame at a time; each whole process
 #      BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak memory and CPU time,
 #      the ratios to HAP Alpha and ProRes 4444, and the machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
@@ -43,7 +44,7 @@ add tessaro8 "$host" export "$work/tessaro8.mov" --video "$raw" --size 1920x1080
 add hap ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format hap_alpha -chunks 16 "$work/hap.mov"
 add prores ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks -profile:v 4444 "$work/prores.mov"
 add start "$host" export "$work/empty.mov" --size 1920x1080 --format 0x10202 --no-audio --frames 0
-add import "$host" import "$work/tessaro16.mov" --out /dev/null --format 0x10202
+add import "$host" import "$work/tessaro16.mov" --out /dev/null
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 loadBefore=$(load)
@@ -77,7 +78,7 @@ awk -v t="$(median tessaro16)" -v h="$(median hap)" -v p="$(median prores)" \
   'BEGIN { printf "  Tessaro (0x10202) / HAP Alpha: %.2f   / ProRes 4444: %.2f\n", h / t, p / t }'
 printf '  targets for the 0x10202 export: 120 frames/s, 2x HAP Alpha, peak 256 MiB\n'
 printf '  %-46s %6.3f s (process start and an empty movie: no frame)\n' "tessaro-host export --frames 0" "$(median start)"
-line "tessaro-host import (0x10202, to /dev/null)" import "        "
+line "tessaro-host import (importer, to /dev/null)" import "        "
 echo
 
 bench="$dir/bench/tessaro_bench"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the project, then runs the main job: the simulated host exports a few
-# seconds of 1080p pictures with sound to a Tessaro movie, reads the movie back through an
-# import session, and reports the round trip's quality.
+# seconds of 1080p pictures with sound to a Tessaro movie, reads the movie back through the
+# Premiere Pro plug-in's importer, and reports the round trip's quality.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,8 +31,8 @@ echo "== what ffprobe sees"
 ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,r_frame_rate,nb_frames,sample_rate,channels \
   -of compact "$movie"
 
-echo "== import"
-"$host" import "$movie" --out /dev/null
+echo "== import through the Premiere Pro plug-in"
+"$host" import "$movie" --out /dev/null --audio-out /dev/null
 
 echo "== round trip (first 30 frames)"
 "$host" import "$movie" --out "$out/decoded.rgba64" --count 30 >/dev/null

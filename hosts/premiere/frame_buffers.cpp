@@ -15,6 +15,7 @@ namespace premiere_host {
 
 namespace {
 constexpr int32_t kRowPadding = 64;
+constexpr size_t kSpareFrames = 4;
 }
 
 FrameBuffers::FrameBuffers() = default;
@@ -43,10 +44,14 @@ PPixHand FrameBuffers::create(prPixelFormat format, const prRect& bounds)
     frame->format = format;
     frame->bounds = bounds;
     frame->rowBytes = int32_t(size_t(width) * pixelBytes) + kRowPadding;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+        frame->pixels = std::move(spare_.back());
+        spare_.pop_back();
+    }
     frame->pixels.assign(size_t(frame->rowBytes) * size_t(height), 0);
     frame->self = frame.get();
     PPixHand handle = &frame->self;
-    std::lock_guard<std::mutex> lock(mutex_);
     frames_.emplace(handle, std::move(frame));
     return handle;
 }
@@ -62,6 +67,10 @@ prSuiteError FrameBuffers::dispose(PPixHand frame)
     }
     owned = std::move(found->second);
     frames_.erase(found);
+    // Memory a frame held is kept for the next, as a host's frame cache does: fresh memory costs
+    // far more than clearing memory already in use.
+    if (spare_.size() < kSpareFrames)
+        spare_.push_back(std::move(owned->pixels));
     return prSuiteError_None;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace premiere_host {
 
@@ -44,6 +45,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<PPixHand, std::unique_ptr<PPix>> frames_;
+    std::vector<std::vector<char>> spare_;  // pixel memory of disposed frames, for the next ones
     size_t strayDisposals_ = 0;
 };
 

@@ -15,13 +15,15 @@ template <typename Channel, typename Widen>
 void readRows(const char* pixels, int32_t rowBytes, int width, int height, std::vector<uint16_t>& rgba16,
               Widen widen)
 {
-    std::vector<Channel> row(size_t(width) * 4);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(row.data(), pixels + size_t(height - 1 - y) * size_t(rowBytes), row.size() * sizeof(Channel));
+        const char* in = pixels + size_t(height - 1 - y) * size_t(rowBytes);
         uint16_t* out = rgba16.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x, in += 4 * sizeof(Channel), out += 4) {
+            Channel pixel[4];
+            std::memcpy(pixel, in, sizeof pixel);
             for (int c = 0; c < 4; ++c)
-                out[4 * x + c] = widen(row[4 * size_t(x) + size_t(kSourceChannel[c])]);
+                out[c] = widen(pixel[kSourceChannel[c]]);
+        }
     }
 }
 

@@ -17,7 +17,3 @@ struct HostFrame {
 // is `format` holds its frames: Premiere Pro B G R A bottom-up, After Effects A R G B top-down;
 // 8-bit, 16-bit (0..32768) or float (0..1) channels. Throws for any other code.
 void toHostFrame(const uint8_t* rgba, int width, int height, uint32_t format, HostFrame& frame);
-
-// The inverse for the Premiere Pro layouts the importer returns: host frame → 16-bit RGBA, top
-// row first, full range 0..65535.
-void fromHostFrame(const HostFrame& frame, std::vector<uint16_t>& rgba16);

@@ -9,22 +9,32 @@ struct ImportOptions {
     std::string output;       // raw 16-bit RGBA frames, top row first
     std::string audioOutput;  // raw signed 16-bit little-endian PCM; empty: none
     int64_t first = 0;
-    int64_t count = -1;  // -1: to the end
-    uint32_t format = 0x10202;
+    int64_t count = -1;   // -1: to the end
+    std::string plugins;  // the folder of plug-in bundles; empty: see pluginFolder()
 };
 
+// What the importer reported of the movie, and what was read.
 struct ImportReport {
-    int64_t frames = 0;
-    double seconds = 0.0;
     int width = 0;
     int height = 0;
-    int64_t audioFrames = 0;
+    int32_t rateNumerator = 0;
+    int32_t rateDenominator = 0;
+    int64_t movieFrames = 0;
+    bool hasSound = false;
+    int32_t channels = 0;
+    float sampleRate = 0.0f;
+    int64_t soundFrames = 0;
+
+    int64_t frames = 0;  // imported
+    double seconds = 0.0;
+    int64_t audioFrames = 0;  // written to the audio output
 };
 
 // "import IN.mov --out FILE [options]" without the word "import". Throws std::invalid_argument.
 ImportOptions parseImportOptions(const std::vector<std::string>& words);
 
-// Reads the frames back through an import session, asking for them in the Premiere Pro layout
-// `format`, the way the asynchronous importer asks for a run of frames, and writes each, turned
-// into 16-bit RGBA, in frame order.
+// Reads the movie back through the Premiere Pro plug-in's importer in a simulated Premiere Pro:
+// the frames from --first on at their times, each turned into 16-bit RGBA, and the whole sound as
+// 16-bit PCM. Throws std::runtime_error when the importer refuses anything or leaves anything of
+// the host's behind.
 ImportReport runImport(const ImportOptions& options);

@@ -1,5 +1,5 @@
-// tessaro-host: a simulated host that drives the export and import sessions the way Premiere Pro
-// and After Effects drive the plug-ins.
+// tessaro-host: a simulated host that exports movies the way Premiere Pro and After Effects drive
+// the export session, and reads them back through the Premiere Pro plug-in's importer.
 
 #include "export_command.h"
 #include "import_command.h"
@@ -19,8 +19,8 @@ const char* const kUsage =
     "usage: tessaro-host export OUT.mov [--size WxH] [--rate N/D] [--frames N] [--quality 1..5]\n"
     "                                   [--format CODE] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
     "                                   [--audio-rate HZ] [--audio-channels N] [--no-audio]\n"
-    "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N] [--format CODE]\n"
-    "                                  [--audio-out RAW_S16LE]\n";
+    "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
+    "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n";
 
 int exportCommand(const std::vector<std::string>& words)
 {
@@ -39,9 +39,15 @@ int importCommand(const std::vector<std::string>& words)
 {
     const ImportOptions options = parseImportOptions(words);
     const ImportReport report = runImport(options);
-    std::printf("frames: %lld\nsize: %dx%d\nseconds: %.3f\nframes per second: %.1f\n",
-                static_cast<long long>(report.frames), report.width, report.height, report.seconds,
-                report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
+    std::printf("movie size: %dx%d\nmovie rate: %d/%d\nmovie frames: %lld\n", report.width, report.height,
+                report.rateNumerator, report.rateDenominator, static_cast<long long>(report.movieFrames));
+    if (report.hasSound)
+        std::printf("movie sound: %d channels at %g Hz, %lld sample frames\n", report.channels,
+                    double(report.sampleRate), static_cast<long long>(report.soundFrames));
+    else
+        std::printf("movie sound: none\n");
+    std::printf("frames: %lld\nseconds: %.3f\nframes per second: %.1f\n", static_cast<long long>(report.frames),
+                report.seconds, report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
     if (!options.audioOutput.empty())
         std::printf("audio sample frames: %lld\n", static_cast<long long>(report.audioFrames));
     return 0;

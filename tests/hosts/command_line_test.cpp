@@ -54,16 +54,20 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         EXPECT_THROW(parseExportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
 }
 
-TEST(ImportOptions, NeedsAnOutputAndAPremiereFormat)
+TEST(ImportOptions, NeedAMovieAndAnOutput)
 {
-    const ImportOptions options = parseImportOptions({"in.mov", "--out", "x.raw", "--first", "3", "--count", "2"});
+    const ImportOptions options = parseImportOptions(
+        {"in.mov", "--out", "x.raw", "--first", "3", "--count", "2", "--plugins", "/opt/plugins"});
     EXPECT_EQ(options.input, "in.mov");
     EXPECT_EQ(options.output, "x.raw");
     EXPECT_EQ(options.first, 3);
     EXPECT_EQ(options.count, 2);
-    EXPECT_EQ(options.format, 0x10202u);
+    EXPECT_EQ(options.plugins, "/opt/plugins");
+    EXPECT_EQ(parseImportOptions({"in.mov", "--out", "x"}).plugins, "");
 
-    const Words bad[] = {{"in.mov"}, {"in.mov", "--out", "x", "--format", "0x20102"}, {"--out", "x"}};
+    // The importer hands back frames in its own format: there is none to choose.
+    const Words bad[] = {{"in.mov"}, {"in.mov", "--out", "x", "--format", "0x10202"}, {"--out", "x"},
+                         {"in.mov", "--out", "x", "--plugins"}};
     for (const auto& words : bad)
         EXPECT_THROW(parseImportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
 }

@@ -51,30 +51,6 @@ TEST(HostFrame, EveryLayoutReadsBackAsTheSamePicture)
     }
 }
 
-// The importer's Premiere frames come back as the 16-bit picture the codec decoded, within the
-// host format's own precision (its 16-bit channels hold 15 bits: two steps of 65535).
-TEST(HostFrame, PremiereFramesReadBackAsSixteenBitPictures)
-{
-    const int width = 7;  // whole runs of four pixels and a remainder
-    const int height = 2;
-    std::vector<uint16_t> decoded(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < decoded.size(); ++i)
-        decoded[i] = uint16_t(257 * ((i * 37) % 256));  // the decoder's 8-bit steps
-    for (uint32_t format : {0x10201u, 0x10202u, 0x10204u}) {
-        HostFrame frame;
-        frame.format = format;
-        frame.width = width;
-        frame.height = height;
-        frame.rowBytes = FrameDef(width, height, format).bytesPerPixel() * size_t(width) + 8;  // padded rows
-        frame.pixels.assign(frame.rowBytes * size_t(height), 0);
-        convertRGBA_Top_Left_U16_ToHostFrame(decoded.data(), frame.pixels.data(), frame.rowBytes,
-                                             FrameDef(width, height, format));
-        std::vector<uint16_t> back;
-        fromHostFrame(frame, back);
-        EXPECT_LE(largestDifference(back, decoded), (format & 0xFF) == 1 ? 0 : 2) << std::hex << format;
-    }
-}
-
 TEST(HostFrame, RefusesCodesThatAreNotHostFormats)
 {
     const auto rgba = randomPicture(1, 1, 1);

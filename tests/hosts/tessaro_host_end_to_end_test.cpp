@@ -1,3 +1,5 @@
+#include "codec_registration/codec_registry.h"
+#include "movie/stdio_movie_file.h"
 #include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -5,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +65,34 @@ double psnr8(const std::string& source8, const std::string& decoded16)
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// Every frame of the movie as the codec itself decodes it into the importer's frames (bottom-up
+// BGRA, 16-bit channels 0..32768), read back as 16-bit RGBA the way the host reads them.
+std::string codecDecode(const std::filesystem::path& movie)
+{
+    auto reader = openStdioMovieReader(movie.string(), CodecRegistry::details().fourCC, [](const char*) {});
+    const int width = reader->width();
+    const int height = reader->height();
+    DecoderPtr decoder = CodecRegistry::codec()->decoderFactory(
+        std::make_unique<DecoderParametersBase>(FrameDef(width, height, kHostFormatPremiere16)));
+    auto job = decoder->create();
+    std::vector<uint8_t> sample;
+    std::vector<uint16_t> bgra(size_t(width) * size_t(height) * 4);
+    std::string rgba;
+    for (int frame = 0; frame < reader->numFrames(); ++frame) {
+        reader->readVideoFrame(frame, sample);
+        job->decode(sample);
+        job->copyLocalToExternal(reinterpret_cast<uint8_t*>(bgra.data()), size_t(width) * 8);
+        for (int y = height - 1; y >= 0; --y)
+            for (int x = 0; x < width; ++x)
+                for (const int c : {2, 1, 0, 3}) {
+                    const unsigned v = bgra[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)];
+                    const auto wide = uint16_t((std::min(v, 32768u) * 65535u + 16384u) / 32768u);
+                    rgba.append(reinterpret_cast<const char*>(&wide), 2);
+                }
+    }
+    return rgba;
+}
+
 TEST(TessaroHost, ExportedMovieReadsInFfprobeWithItsFramesRateAndSound)
 {
     TempDir dir;
@@ -105,12 +138,16 @@ TEST(TessaroHost, RawPicturesAndSoundComeBackThroughImport)
              "--audio-channels", "1", "--quality", "5"});
         const std::string report =
             run({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out",
-                 (dir / "out.pcm").string(), "--format", "0x10202"});
-        EXPECT_NE(report.find("frames: 6\n"), std::string::npos) << report;
+                 (dir / "out.pcm").string()});
+        EXPECT_NE(report.find("movie size: 48x32\nmovie rate: 25/1\nmovie frames: 6\n"
+                              "movie sound: 1 channels at 8000 Hz, 1920 sample frames\nframes: 6\n"),
+                  std::string::npos)
+            << report;
 
         const std::string decoded = readFile(dir / "out.rgba64");
         ASSERT_EQ(decoded.size(), video.size() * 2) << format;
         EXPECT_GT(psnr8(video, decoded), 38.0) << format;
+        EXPECT_EQ(decoded, codecDecode(movie)) << format;
         EXPECT_EQ(readFile(dir / "out.pcm"), pcm.substr(0, 1920 * 2)) << format;
     }
 }
@@ -120,22 +157,40 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
     TempDir dir;
     const auto movie = dir / "run.mov";
     run({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio", "--format", "0x10201"});
-    run({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
-    const std::string report = run({"import", movie.string(), "--out", (dir / "some.rgba64").string(), "--first",
-                                    "4", "--count", "3", "--format", "0x10204"});
+    const std::string all = run({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
+    EXPECT_NE(all.find("movie sound: none\nframes: 9\n"), std::string::npos) << all;
+    const std::string report =
+        run({"import", movie.string(), "--out", (dir / "some.rgba64").string(), "--first", "4", "--count", "3"});
     EXPECT_NE(report.find("frames: 3\n"), std::string::npos) << report;
     const size_t frameBytes = 32 * 16 * 8;
-    const std::string all = readFile(dir / "all.rgba64");
-    ASSERT_EQ(all.size(), 9 * frameBytes);
-    // The 16-bit and float host layouts carry the decoded picture alike (within two 16-bit steps).
-    const std::string some = readFile(dir / "some.rgba64");
-    ASSERT_EQ(some.size(), 3 * frameBytes);
-    const auto* expected = reinterpret_cast<const uint16_t*>(all.data() + 4 * frameBytes);
-    const auto* got = reinterpret_cast<const uint16_t*>(some.data());
-    int largest = 0;
-    for (size_t i = 0; i < 3 * frameBytes / 2; ++i)
-        largest = std::max(largest, std::abs(int(expected[i]) - int(got[i])));
-    EXPECT_LE(largest, 2);
+    ASSERT_EQ(readFile(dir / "all.rgba64").size(), 9 * frameBytes);
+    EXPECT_EQ(readFile(dir / "some.rgba64"), readFile(dir / "all.rgba64").substr(4 * frameBytes, 3 * frameBytes));
+    // A run reaching past the end stops at the last frame.
+    const std::string tail =
+        run({"import", movie.string(), "--out", (dir / "tail.rgba64").string(), "--first", "7", "--count", "5"});
+    EXPECT_NE(tail.find("frames: 2\n"), std::string::npos) << tail;
+}
+
+// The importer is the Premiere Pro plug-in, found beside the build's other plug-ins unless the
+// command line or the environment names another folder.
+TEST(TessaroHost, ImportFindsThePluginWhereItIsTold)
+{
+    TempDir dir;
+    const auto movie = dir / "plugins.mov";
+    run({"export", movie.string(), "--size", "16x16", "--frames", "1", "--no-audio"});
+    const std::string out = (dir / "out.rgba64").string();
+    const auto nowhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out, "--plugins", "/nowhere"});
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_NE(nowhere.err.find("cannot load /nowhere/TessaroPremierePlugin/TessaroPremierePlugin.so"),
+              std::string::npos)
+        << nowhere.err;
+
+    setenv("TESSARO_PLUGIN_DIR", "/elsewhere", 1);
+    const auto elsewhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out});
+    EXPECT_EQ(elsewhere.exitCode, 1);
+    EXPECT_NE(elsewhere.err.find("cannot load /elsewhere/"), std::string::npos) << elsewhere.err;
+    run({"import", movie.string(), "--out", out, "--plugins", TESSARO_PLUGIN_FOLDER});
+    unsetenv("TESSARO_PLUGIN_DIR");
 }
 
 // Frames after the corrupt one are still being decoded into the host's buffers when the import

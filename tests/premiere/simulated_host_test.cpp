@@ -1,5 +1,6 @@
 // The simulated Premiere Pro's own services, through the suites plug-ins acquire.
 
+#include "hosts/premiere/frame_pictures.h"
 #include "hosts/premiere/host_text.h"
 #include "hosts/premiere/premiere_host.h"
 
@@ -275,6 +276,51 @@ TEST_F(SimulatedPremiere, FrameBuffersPadTheirRowsAndAreTracked)
     basic().ReleaseSuite(kPrSDKPPixCreatorSuite, kPrSDKPPixCreatorSuiteVersion);
     basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
     EXPECT_EQ(host_.outstanding(), "1 disposals of unknown frame buffers\n");
+}
+
+// What the host reads back of an imported frame: bottom row first in memory, B G R A, each row
+// padded; 16-bit channels run 0..32768.
+TEST_F(SimulatedPremiere, FrameBuffersReadBackAsSixteenBitRgba)
+{
+    const prRect bounds{0, 0, 2, 3};  // top, left, bottom, right: 3x2
+    for (const prPixelFormat format : {kPrPixelFormat_BGRA_4444_8u, kPrPixelFormat_BGRA_4444_16u}) {
+        PPixHand frame = host_.frames().create(format, bounds);
+        ASSERT_NE(frame, nullptr);
+        char* pixels = nullptr;
+        int32_t rowBytes = 0;
+        ASSERT_EQ(host_.frames().pixels(frame, &pixels), 0);
+        ASSERT_EQ(host_.frames().rowBytes(frame, &rowBytes), 0);
+        const bool wide = format == kPrPixelFormat_BGRA_4444_16u;
+        // Pixel (x, memory row r) holds B = x, G = r, R = 2 in steps of the channel's full scale / 2,
+        // and an opaque alpha.
+        const unsigned full = wide ? 32768 : 255;
+        for (int r = 0; r < 2; ++r)
+            for (int x = 0; x < 3; ++x) {
+                const unsigned channels[4] = {x * full / 2, r * full, full, full};
+                for (int c = 0; c < 4; ++c) {
+                    char* at = pixels + size_t(r) * size_t(rowBytes) + (size_t(x) * 4 + size_t(c)) * (wide ? 2 : 1);
+                    if (wide) {
+                        const uint16_t value = uint16_t(channels[c]);
+                        std::memcpy(at, &value, 2);
+                    } else {
+                        *at = char(uint8_t(channels[c]));
+                    }
+                }
+            }
+        std::vector<uint16_t> rgba;
+        premiere_host::readRgba16(host_.frames(), frame, rgba);
+        const uint16_t half = wide ? 32768 : 32639;  // 16384 of 32768, 127 of 255
+        const std::vector<uint16_t> expected = {
+            // top row: memory row 1
+            65535, 65535, 0, 65535, 65535, 65535, half, 65535, 65535, 65535, 65535, 65535,
+            // bottom row: memory row 0
+            65535, 0, 0, 65535, 65535, 0, half, 65535, 65535, 0, 65535, 65535,
+        };
+        EXPECT_EQ(rgba, expected) << std::hex << format;
+        host_.frames().dispose(frame);
+    }
+    std::vector<uint16_t> rgba;
+    EXPECT_THROW(premiere_host::readRgba16(host_.frames(), nullptr, rgba), std::runtime_error);
 }
 
 TEST_F(SimulatedPremiere, TimeAndAudioConversion)

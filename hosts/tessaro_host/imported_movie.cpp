@@ -1,0 +1,125 @@
+#include "imported_movie.h"
+
+#include "hosts/premiere/frame_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+void expect(int32_t answer, int32_t wanted, const std::string& what)
+{
+    if (answer != wanted)
+        throw std::runtime_error(what + " (importer answer " + std::to_string(answer) + ")");
+}
+
+// The first tick at which the frame is shown.
+prTime timeOfFrame(int64_t frame, const imFileInfoRec8& info)
+{
+    const __int128 ticks = __int128(frame) * info.videoSampleSize * kPrTicksPerSecond;
+    return prTime((ticks + info.videoScale - 1) / info.videoScale);
+}
+
+// The host's float sample, -1 to 1, as a signed 16-bit one.
+int16_t sixteenBit(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double clamped = std::clamp(double(value), -1.0, 1.0);
+    return int16_t(std::lround((clamped + 1.0) * 32767.5 - 32768.0));
+}
+
+// A frame buffer the importer handed over, given back to the host on every way out.
+class HostFrame {
+public:
+    HostFrame(premiere_host::FrameBuffers& frames, PPixHand frame) : frames_(frames), frame_(frame) {}
+    ~HostFrame()
+    {
+        if (frame_)
+            frames_.dispose(frame_);
+    }
+    HostFrame(const HostFrame&) = delete;
+    HostFrame& operator=(const HostFrame&) = delete;
+
+private:
+    premiere_host::FrameBuffers& frames_;
+    PPixHand frame_;
+};
+
+} // namespace
+
+ImportedMovie::ImportedMovie(premiere_host::PremiereHost& host, premiere_host::ImporterDriver& importer,
+                             const std::string& path)
+    : host_(host), importer_(importer), path_(path)
+{
+    imImportInfoRec registration{};
+    expect(importer_.init(registration), imResult_InitDone, "the importer did not register");
+    imIndFormatRec format{};
+    expect(importer_.getIndFormat(0, format), imResult_None, "the importer describes no file format");
+    expect(importer_.getIndPixelFormat(0, pixelFormat_), imResult_None, "the importer offers no pixel format");
+
+    open_ = true;
+    try {
+        expect(importer_.openFile(path_), imResult_None, "cannot import " + path_);
+        expect(importer_.getInfo(info_), imResult_None, "cannot describe " + path_);
+        if (!info_.hasVideo || info_.videoScale <= 0 || info_.videoSampleSize <= 0)
+            throw std::runtime_error(path_ + " has no frames to import");
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (info_.hasAudio)
+        channels_.resize(size_t(std::max(info_.audioInfo.numChannels, 0)));
+}
+
+ImportedMovie::~ImportedMovie()
+{
+    try {
+        close();
+    } catch (...) {
+        // A failure to close has been reported by whoever closed first.
+    }
+}
+
+int64_t ImportedMovie::frames() const
+{
+    return info_.videoDuration / info_.videoSampleSize;
+}
+
+void ImportedMovie::readFrame(int64_t frame, std::vector<uint16_t>& rgba16)
+{
+    imFrameFormat wanted{info_.videoInfo.imageWidth, info_.videoInfo.imageHeight, pixelFormat_};
+    PPixHand buffer = nullptr;
+    const int32_t answer = importer_.getSourceVideo(timeOfFrame(frame, info_), wanted, buffer);
+    const HostFrame owned(host_.frames(), buffer);
+    if (answer != imResult_None || !buffer)
+        throw std::runtime_error("could not import frame " + std::to_string(frame));
+    premiere_host::readRgba16(host_.frames(), buffer, rgba16);
+}
+
+void ImportedMovie::readSound(int64_t start, uint32_t count, std::vector<int16_t>& interleaved)
+{
+    std::vector<float*> buffers;
+    for (std::vector<float>& channel : channels_) {
+        channel.resize(count);
+        buffers.push_back(channel.data());
+    }
+    expect(importer_.importAudio(start, count, buffers.data()), imResult_None,
+           "could not import the sound from sample frame " + std::to_string(start));
+    interleaved.resize(size_t(count) * channels_.size());
+    for (size_t c = 0; c < channels_.size(); ++c)
+        for (size_t i = 0; i < count; ++i)
+            interleaved[i * channels_.size() + c] = sixteenBit(channels_[c][i]);
+}
+
+void ImportedMovie::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    const int32_t quiet = importer_.privateData() ? importer_.quietFile() : imResult_None;
+    const int32_t closed = importer_.closeFile();
+    expect(quiet, imResult_None, "the importer did not quiet " + path_);
+    expect(closed, imResult_None, "the importer did not close " + path_);
+}

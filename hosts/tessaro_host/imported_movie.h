@@ -1,0 +1,40 @@
+#pragma once
+
+#include "hosts/premiere/importer_driver.h"
+#include "hosts/premiere/premiere_host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One movie opened through an importer plug-in, the way Premiere Pro reads a file: its
+// description, frames asked for at their times and handed back as 16-bit RGBA, its sound as
+// interleaved 16-bit samples. Quieted and closed when it goes.
+class ImportedMovie {
+public:
+    // Registers the importer and opens the file; throws std::runtime_error when either is refused.
+    ImportedMovie(premiere_host::PremiereHost& host, premiere_host::ImporterDriver& importer, const std::string& path);
+    ~ImportedMovie();
+    ImportedMovie(const ImportedMovie&) = delete;
+    ImportedMovie& operator=(const ImportedMovie&) = delete;
+
+    const imFileInfoRec8& info() const { return info_; }
+    int64_t frames() const;
+
+    // Frame `frame` as 16-bit RGBA, top row first. Throws "could not import frame N".
+    void readFrame(int64_t frame, std::vector<uint16_t>& rgba16);
+    // `count` sample frames from `start`, interleaved signed 16-bit.
+    void readSound(int64_t start, uint32_t count, std::vector<int16_t>& interleaved);
+
+    // Quiets and closes the file; throws when the importer refuses either. Later calls do nothing.
+    void close();
+
+private:
+    premiere_host::PremiereHost& host_;
+    premiere_host::ImporterDriver& importer_;
+    std::string path_;
+    prPixelFormat pixelFormat_ = 0;
+    imFileInfoRec8 info_{};
+    std::vector<std::vector<float>> channels_;
+    bool open_ = false;
+};
