@@ -49,18 +49,25 @@ void checkPictureSize(const MovieReader& reader)
                                  std::to_string(reader.height()) + " not supported");
 }
 
-// Every step that may fail because of the file; a failure here answers imResult_BadFile.
+// Every step that may fail because of the file; a failure here answers imResult_BadFile. The
+// reader, decoder and decoder job take their places together once all three are made, so that a
+// failed open leaves the record and the host's file reference as they were: a reader of one movie
+// must never meet a decoder made for another size.
 void openMovie(ImporterLocalRec8& record, imFileRef* fileRef, imFileOpenRec8& open)
 {
     auto [reader, file] = createMovieReader(record.filePath);
     checkPictureSize(*reader);
+    DecoderPtr decoder = createImportDecoder(reader->width(), reader->height());
+    std::unique_ptr<DecoderJob> decoderJob = decoder->create();
+
     record.movieReader = std::move(reader);  // an earlier reader goes, closing its stream
+    record.decoderJob.reset();               // an earlier job goes before the decoder it came from
+    record.decoder = std::move(decoder);
+    record.decoderJob = std::move(decoderJob);
+    record.importerID = open.importerID;
     if (fileRef)
         *fileRef = file;
     open.fileInfo.fileType = memoryOrderCode(CodecRegistry::details().fileType);
-    record.importerID = open.importerID;
-    record.decoder = createImportDecoder(record.movieReader->width(), record.movieReader->height());
-    record.decoderJob = record.decoder->create();
 }
 
 void quiet(ImporterLocalRec8& record, imFileRef* fileRef)

@@ -107,8 +107,9 @@ int32_t ImporterGetSourceVideo(imStdParms*, imFileRef, imSourceVideoRec* record)
         throw std::runtime_error("no frame format requested");
     if (!video.outFrame)
         throw std::runtime_error("no place for the frame");
-    if (!local.decoderJob)
-        throw std::runtime_error("no decoder");
+    if (!local.decoderJob || !local.decoder || local.decoder->parameters().frameDef.width != reader.width() ||
+        local.decoder->parameters().frameDef.height != reader.height())
+        throw std::runtime_error("no decoder for the movie");
 
     const int frameNumber = frameAt(suites, reader, video.inFrameTime);
     imFrameFormat& format = video.frameFormats[0];

@@ -8,6 +8,7 @@
 #include "tests/movie/program_runner.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,6 +145,33 @@ TEST_F(ImportFiles, OpenQuietReopenAndClose)
     char* none = nullptr;
     EXPECT_EQ(driver_.call(imCloseFile, nullptr, &none), 0);
     EXPECT_EQ(driver_.call(imCloseFile, nullptr, nullptr), 0);
+}
+
+// A movie the codec cannot decode replaces the file on disk between two opens of one record:
+// the second open is refused and the record keeps reading the movie it had.
+TEST_F(ImportFiles, AFailedReopenLeavesTheOpenFileAsItWas)
+{
+    movie_test::MovieSpec spec;
+    spec.settings.width = 32;
+    spec.settings.height = 16;
+    spec.samples = premiere_test::encodedFrames(32, 16, 1);
+    const auto movie = premiere_test::writeImportMovie(dir_ / "replaced.mov", spec);
+    const imFileInfoRec8 info = openAndDescribe(movie.path.string());
+    const imFileRef fileRef = driver_.fileRef();
+
+    movie_test::MovieSpec huge;
+    huge.settings.width = 20000;  // more than the codec decodes, less than a host rectangle holds
+    huge.settings.height = 16;
+    fakeMovie("huge.mov", huge);
+    std::filesystem::rename(dir_ / "huge.mov", movie.path);
+    EXPECT_EQ(driver_.openFile(movie.path.string()), 2);
+    EXPECT_EQ(driver_.fileRef(), fileRef);
+    EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1);
+
+    PPixHand frame = nullptr;
+    ASSERT_EQ(frameAt(timeOf(0, info), frame, 32, 16), 0);
+    EXPECT_EQ(rowsOf(frame, 32, 16), premiere_test::codecDecode(spec.samples[0], 32, 16));
+    host_.frames().dispose(frame);
 }
 
 // Files the importer cannot read: refused at open, the record kept for the host to close.
