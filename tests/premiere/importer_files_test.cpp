@@ -367,7 +367,7 @@ TEST_F(ImportFiles, SoundOutsideTheTrackIsSilence)
         ASSERT_EQ(driver_.importAudio(c.position, c.size, buffers), 0) << c.position;
         for (int64_t i = 0; i < int64_t(c.size); ++i) {
             const bool sound = i >= c.firstSound && i < c.firstSound + c.soundFrames;
-            const int64_t frame = std::max<int64_t>(c.position, 0) + (i - c.firstSound);
+            const int64_t frame = sound ? std::max<int64_t>(c.position, 0) + (i - c.firstSound) : 0;
             EXPECT_NEAR(left[size_t(i)], sound ? sample(frame, 0) : 0.0f, 1e-6) << c.position << " " << i;
             EXPECT_NEAR(right[size_t(i)], sound ? sample(frame, 1) : 0.0f, 1e-6) << c.position << " " << i;
         }
