@@ -2,7 +2,7 @@
 
 #include "command_line.h"
 #include "imported_movie.h"
-#include "plugin_location.h"
+#include "plugin_folder.h"
 #include "progress.h"
 
 #include "hosts/premiere/importer_driver.h"

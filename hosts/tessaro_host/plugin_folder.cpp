@@ -1,4 +1,4 @@
-#include "plugin_location.h"
+#include "plugin_folder.h"
 
 #include <cstdlib>
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// The folder the simulated hosts load plug-ins from: `given` when not empty, else the
+// TESSARO_PLUGIN_DIR environment variable when set, else the plug-ins folder of the build this
+// program belongs to.
+std::string pluginFolder(const std::string& given);
+
+// A plug-in's library inside its bundle folder: FOLDER/NAME/NAME.so.
+std::string pluginLibrary(const std::string& folder, const std::string& name);
