@@ -10,7 +10,7 @@ namespace ae_host {
 //   ROW=Auto     switch the row's Auto box on                          Chunks=Auto
 //   ROW=NUMBER   switch the Auto box off when it is on, type NUMBER    Chunks=3
 //   ROW+, ROW-   press the row's stepper up or down                    Chunks+
-//   BUTTON       press the button                                      OK, Cancel
+//   BUTTON       press the button (or switch the check box)            OK, Cancel, Auto
 // A row is named by its label, with or without the colon; names and titles match whatever their
 // letter case.
 struct DialogStep {

@@ -13,7 +13,7 @@ namespace ae_host {
 // Whoever sits at the simulated After Effects' screen: while one exists, the toolkit inside any
 // plug-in of the process shows it each modal window through the window server and takes one
 // action from it per turn. Without one, modal windows end at once, aborted. The program that
-// links this exports the window server's entry (window_server.list).
+// links this exports the window server's entry (platform/appkit/window_server.list).
 class ScreenUser {
 public:
     // Throws std::logic_error when another user sits at the screen already.

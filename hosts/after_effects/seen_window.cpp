@@ -95,9 +95,10 @@ int SeenWindow::control(const SeenRow& row, TKElementRole role) const
 
 int SeenWindow::button(const std::string& title) const
 {
-    for (size_t i = 0; i < elements.size(); ++i)
-        if (elements[i].role == TKRoleButton && sameWords(elements[i].title, title))
-            return int(i);
+    for (const TKElementRole role : {TKRoleButton, TKRoleCheckBox})
+        for (size_t i = 0; i < elements.size(); ++i)
+            if (elements[i].role == role && sameWords(elements[i].title, title))
+                return int(i);
     return -1;
 }
 

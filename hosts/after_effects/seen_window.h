@@ -48,7 +48,7 @@ struct SeenWindow {
     const SeenRow* row(const std::string& name) const;
     // The first control of `role` in the row; -1 when it has none.
     int control(const SeenRow& row, TKElementRole role) const;
-    // The first button titled `title`, letter case aside; -1 when there is none.
+    // The first button, or else check box, titled `title`, letter case aside; -1 when there is none.
     int button(const std::string& title) const;
 
 private:

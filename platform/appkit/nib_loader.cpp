@@ -1,5 +1,6 @@
 #include "platform/appkit/nib_loader.h"
 
+#include "platform/appkit/ns_autorelease_pool.h"
 #include "platform/appkit/ns_button.h"
 #include "platform/appkit/ns_stack_view.h"
 #include "platform/appkit/ns_text_field.h"
@@ -212,6 +213,9 @@ std::string readNib(const std::string& path)
 
 NSRef<NSView> loadNib(const std::string& path, NSObject* owner)
 {
+    // The views are made by the toolkit's convenience constructors, autoreleased: their own pool
+    // gives them back once the hierarchy holds them.
+    const NSAutoreleasePool pool;
     try {
         const Json nib = Json::parse(readNib(path));
         if (!nib.is_object() || !nib.contains("view") || nib.size() != 1)

@@ -25,9 +25,9 @@ struct TKViewState {
 
 // One thing the user does to a view.
 struct TKViewAction {
-    TKActionKind kind;
+    TKActionKind kind = TKActionPress;
     int item = 0;
-    std::string text;
+    std::string text = {};
 };
 
 class NSView : public NSObject {
