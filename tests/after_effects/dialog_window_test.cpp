@@ -128,28 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"NegativeKeptOnOk", -3, "OK", true, -3}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(DialogWindow, ChunkCountZeroShowsOneWithAutoOnAndTheNumberDisabled)
+// How the chunk-count row opens: Auto on for 0, with 1 shown and the number disabled.
+TEST_F(DialogWindow, TheChunkRowOpensWithTheRecordsCount)
 {
-    Settings settings{withQuality_, 4, 0};
-    run(settings, "Cancel");
-    ASSERT_EQ(seen_.size(), 1u);
-    EXPECT_EQ(control(0, "Chunks", TKRoleCheckBox).state, 1);
-    EXPECT_EQ(control(0, "Chunks", TKRoleTextField).text, "1");
-    EXPECT_FALSE(control(0, "Chunks", TKRoleTextField).enabled);
-    EXPECT_EQ(control(0, "Chunks", TKRoleStepper).value, 1);
-    EXPECT_FALSE(control(0, "Chunks", TKRoleStepper).enabled);
-}
-
-TEST_F(DialogWindow, ChunkCountFiveOpensWithAutoOff)
-{
-    Settings settings{withQuality_, 4, 5};
-    run(settings, "Cancel");
-    ASSERT_EQ(seen_.size(), 1u);
-    EXPECT_EQ(control(0, "Chunks", TKRoleCheckBox).state, 0);
-    EXPECT_EQ(control(0, "Chunks", TKRoleTextField).text, "5");
-    EXPECT_TRUE(control(0, "Chunks", TKRoleTextField).enabled);
-    EXPECT_EQ(control(0, "Chunks", TKRoleStepper).value, 5);
-    EXPECT_TRUE(control(0, "Chunks", TKRoleStepper).enabled);
+    struct Opening {
+        int32_t chunkCount;
+        int autoState;
+        const char* shown;
+        bool numberEnabled;
+    };
+    for (const Opening opening : {Opening{0, 1, "1", false}, Opening{5, 0, "5", true}, Opening{1, 0, "1", true}}) {
+        Settings settings{withQuality_, 4, opening.chunkCount};
+        run(settings, "Cancel");
+        ASSERT_EQ(seen_.size(), 1u);
+        EXPECT_EQ(control(0, "Chunks", TKRoleCheckBox).state, opening.autoState) << opening.chunkCount;
+        EXPECT_EQ(control(0, "Chunks", TKRoleTextField).text, opening.shown) << opening.chunkCount;
+        EXPECT_EQ(control(0, "Chunks", TKRoleTextField).enabled, opening.numberEnabled) << opening.chunkCount;
+        EXPECT_EQ(control(0, "Chunks", TKRoleStepper).value, std::stod(opening.shown)) << opening.chunkCount;
+        EXPECT_EQ(control(0, "Chunks", TKRoleStepper).enabled, opening.numberEnabled) << opening.chunkCount;
+    }
 }
 
 TEST_F(DialogWindow, TheFieldAndTheStepperFollowEachOther)
