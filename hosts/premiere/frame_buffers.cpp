@@ -96,7 +96,23 @@ prSuiteError FrameBuffers::bounds(PPixHand frame, prRect* bounds) const
 
 prSuiteError FrameBuffers::rowBytes(PPixHand frame, int32_t* rowBytes) const
 {
-    return answer(frame, rowBytes, [](const PPix& f) { return f.rowBytes; });
+    return answer(frame, rowBytes, [this](const PPix& f) { return reportedRowBytes_.value_or(f.rowBytes); });
+}
+
+bool FrameBuffers::storage(PPixHand frame, char*& pixels, int32_t& rowBytes) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!frames_.count(frame))
+        return false;
+    pixels = (*frame)->pixels.data();
+    rowBytes = (*frame)->rowBytes;
+    return true;
+}
+
+void FrameBuffers::reportRowBytes(std::optional<int32_t> rowBytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reportedRowBytes_ = rowBytes;
 }
 
 prSuiteError FrameBuffers::format(PPixHand frame, prPixelFormat* format) const

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace premiere_host {
@@ -30,6 +31,13 @@ public:
     prSuiteError bounds(PPixHand frame, prRect* bounds) const;
     prSuiteError rowBytes(PPixHand frame, int32_t* rowBytes) const;
     prSuiteError format(PPixHand frame, prPixelFormat* format) const;
+    // The host's own view of a frame it renders into: its first row in memory and the true stride.
+    // False for an unknown frame.
+    bool storage(PPixHand frame, char*& pixels, int32_t& rowBytes) const;
+
+    // A faulty host: from now on GetRowBytes answers `rowBytes` for every frame, whatever the real
+    // stride (nullopt: the truth again).
+    void reportRowBytes(std::optional<int32_t> rowBytes);
 
     size_t live() const;
     // Disposals of frames the host does not know (or took back already).
@@ -47,6 +55,7 @@ private:
     std::map<PPixHand, std::unique_ptr<PPix>> frames_;
     std::vector<std::vector<char>> spare_;  // pixel memory of disposed frames, for the next ones
     size_t strayDisposals_ = 0;
+    std::optional<int32_t> reportedRowBytes_;
 };
 
 } // namespace premiere_host

@@ -91,6 +91,10 @@ std::string PremiereHost::outstanding() const
         out << "suite \"" << suite.first << "\" version " << suite.second << " held " << count << " times\n";
     if (const int n = suites_.strayReleases())
         out << n << " releases of suites not held\n";
+    if (const size_t n = sequenceAudio_.liveRenderers())
+        out << n << " audio renderers\n";
+    if (const int n = sequenceAudio_.strayReleases())
+        out << n << " releases of unknown audio renderers\n";
     if (const size_t n = files_.openFiles())
         out << n << " export files open\n";
     return out.str();

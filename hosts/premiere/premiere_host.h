@@ -8,6 +8,8 @@
 #include "hosts/premiere/host_faults.h"
 #include "hosts/premiere/memory_manager.h"
 #include "hosts/premiere/param_tree.h"
+#include "hosts/premiere/render_loop.h"
+#include "hosts/premiere/sequence_audio.h"
 #include "hosts/premiere/suite_registry.h"
 
 #include "platform/premiere_sdk/pr_exporter.h"
@@ -19,8 +21,8 @@
 namespace premiere_host {
 
 // A simulated Premiere Pro: the services it offers plug-ins (the basic suite and every suite
-// behind it, memory, the parameter tree, the event list, export files, frame buffers) and the
-// standard parameters that lead plug-ins to them. Suite operations are plain functions, as the
+// behind it, memory, the parameter tree, the event list, export files, frame buffers, the
+// sequence it exports) and the standard parameters that lead plug-ins to them. Suite operations are plain functions, as the
 // interface has them, so they find their host as the process's current one: one host at a time.
 class PremiereHost {
 public:
@@ -42,6 +44,10 @@ public:
     ExportProgress& progress() { return progress_; }
     ExportFiles& files() { return files_; }
     FrameBuffers& frames() { return frames_; }
+    // The sequence being exported: its pictures through the render loop, its sound through the
+    // audio renderers; its properties are the source().
+    RenderLoop& renderLoop() { return renderLoop_; }
+    SequenceAudio& sequenceAudio() { return sequenceAudio_; }
 
     // What exporters and importers are given with every selector.
     exportStdParms* exporterStdParms() { return &exporterStdParms_; }
@@ -69,6 +75,8 @@ private:
     ExportProgress progress_;
     ExportFiles files_;
     FrameBuffers frames_;
+    RenderLoop renderLoop_;
+    SequenceAudio sequenceAudio_;
     std::atomic<bool> basicSuiteWithheld_{false};
     exportStdParms exporterStdParms_{};
     piSuites importerSuites_{};

@@ -1,23 +1,27 @@
 #pragma once
 
-#include "codec_registration/rational.h"
-
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct ExportOptions {
     std::string output;
+    std::string host = "premiere";  // whose plug-in writes the movie
+    std::string pluginDir;          // empty: TESSARO_PLUGIN_DIR, else the build's plug-ins folder
+    // The sequence: its size and frame rate, its length, its pictures and its sound.
     int width = 1920;
     int height = 1080;
-    Rational rate{30000, 1001};
+    int64_t rateNumerator = 30000;
+    int64_t rateDenominator = 1001;
     int64_t frames = -1;  // -1: all frames of --video, or 90 generated ones
-    int quality = 4;
-    uint32_t format = 0x10202;
-    std::string video;  // raw 8-bit RGBA frames; empty: generated pictures
-    std::string audio;  // raw signed 16-bit little-endian PCM; empty: a generated tone
-    int audioRate = 48000;
-    int audioChannels = 2;
+    std::string video;    // raw 8-bit RGBA frames; empty: generated pictures
+    std::string audio;    // raw signed 16-bit little-endian PCM; empty: a generated tone
+    // What the user picks in the export dialog; what is not named keeps the exporter's default.
+    std::optional<int> quality;
+    bool alpha = false;
+    std::optional<int> audioRate;
+    std::optional<int> audioChannels;
     bool withAudio = true;
 };
 
@@ -26,13 +30,14 @@ struct ExportReport {
     double seconds = 0.0;
     uint64_t bytes = 0;
     int attempts = 0;
+    std::string videoSummary;
+    std::string audioSummary;
 };
 
 // "export OUT.mov [options]" without the word "export". Throws std::invalid_argument.
 ExportOptions parseExportOptions(const std::vector<std::string>& words);
 
-// Renders the pictures and sound and hands them to an export session the way the host that owns
-// the frame format does: Premiere Pro formats write the whole sound track first and reserve space
-// for the movie header, exporting once more without it when it proved too small; After Effects
-// formats hand each frame's sound to the session and reserve nothing.
+// Exports the sequence the options describe through the plug-in of the chosen host, which the
+// host loads from the plug-ins folder, the way that host exports. Throws std::runtime_error with
+// the host's messages when the export fails.
 ExportReport runExport(const ExportOptions& options);

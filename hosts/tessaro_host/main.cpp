@@ -1,5 +1,5 @@
-// tessaro-host: a simulated host that exports movies the way Premiere Pro and After Effects drive
-// the export session, and reads them back through the Premiere Pro plug-in's importer.
+// tessaro-host: a simulated host. It exports and imports movies through the plug-ins, loaded and
+// driven the way their hosts drive them.
 
 #include "export_command.h"
 #include "import_command.h"
@@ -10,15 +10,17 @@ extern "C" {
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char* const kUsage =
-    "usage: tessaro-host export OUT.mov [--size WxH] [--rate N/D] [--frames N] [--quality 1..5]\n"
-    "                                   [--format CODE] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
-    "                                   [--audio-rate HZ] [--audio-channels N] [--no-audio]\n"
+    "usage: tessaro-host export OUT.mov [--host premiere] [--plugins DIR] [--size WxH] [--rate N/D]\n"
+    "                                   [--frames N] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
+    "                                   [--quality 1..5] [--alpha] [--audio-rate 44100|48000]\n"
+    "                                   [--audio-channels 1|2|6] [--no-audio]\n"
     "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
     "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n";
 
@@ -26,6 +28,9 @@ int exportCommand(const std::vector<std::string>& words)
 {
     const ExportOptions options = parseExportOptions(words);
     const ExportReport report = runExport(options);
+    std::printf("video: %s\n", report.videoSummary.c_str());
+    if (options.withAudio)
+        std::printf("audio: %s\n", report.audioSummary.c_str());
     std::printf("frames: %lld\nseconds: %.3f\nframes per second: %.1f\nbytes written: %llu\nmovie: %s\n",
                 static_cast<long long>(report.frames), report.seconds,
                 report.seconds > 0 ? double(report.frames) / report.seconds : 0.0,

@@ -32,8 +32,6 @@ public:
         return true;
     }
 
-    void rewind() override {}
-
 private:
     int width_;
     int height_;
@@ -42,31 +40,29 @@ private:
 class RawVideoPictures : public PictureSource {
 public:
     RawVideoPictures(const std::string& path, int width, int height)
-        : path_(path), frameBytes_(size_t(width) * size_t(height) * 4)
+        : file_(path, std::ios::binary), frameBytes_(size_t(width) * size_t(height) * 4)
     {
-        rewind();
+        if (!file_)
+            throw std::runtime_error("cannot read " + path);
     }
 
-    bool render(int64_t, std::vector<uint8_t>& rgba) override
+    bool render(int64_t index, std::vector<uint8_t>& rgba) override
     {
         memory::resizeOnHugePages(rgba, frameBytes_);
+        // Frames usually come in order: the file is only moved for a frame elsewhere.
+        if (index != next_) {
+            file_.clear();
+            file_.seekg(std::streamoff(index) * std::streamoff(frameBytes_));
+        }
         file_.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(frameBytes_));
+        next_ = index + 1;
         return size_t(file_.gcount()) == frameBytes_;
     }
 
-    void rewind() override
-    {
-        file_.close();
-        file_.clear();
-        file_.open(path_, std::ios::binary);
-        if (!file_)
-            throw std::runtime_error("cannot read " + path_);
-    }
-
 private:
-    std::string path_;
-    size_t frameBytes_;
     std::ifstream file_;
+    size_t frameBytes_;
+    int64_t next_ = 0;
 };
 
 } // namespace

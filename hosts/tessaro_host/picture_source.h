@@ -10,10 +10,8 @@
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    // Fills `rgba` with picture `index` (0, 1, 2, ... in order); false when there is none.
+    // Fills `rgba` with picture `index`, in any order; false when there is none.
     virtual bool render(int64_t index, std::vector<uint8_t>& rgba) = 0;
-    // Starts again from picture 0 (for a second export attempt).
-    virtual void rewind() = 0;
 };
 
 // A moving test picture: gradients, a moving square and an alpha ramp from left to right.

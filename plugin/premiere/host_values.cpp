@@ -1,13 +1,10 @@
 #include "host_values.h"
 
-namespace {
-constexpr int32_t kExporterMultiGroup = 0;
-}
-
-exParamValues paramValues(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID)
+exParamValues paramValues(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID,
+                          int32_t multiGroup)
 {
     exParamValues values{};
-    if (suite.GetParamValue && suite.GetParamValue(plugin, kExporterMultiGroup, paramID, &values) != prSuiteError_None)
+    if (suite.GetParamValue && suite.GetParamValue(plugin, multiGroup, paramID, &values) != prSuiteError_None)
         values = exParamValues{};
     return values;
 }

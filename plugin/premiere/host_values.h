@@ -10,7 +10,8 @@
 
 // The value record of a parameter. One the host does not know, or a read that fails, reads as all
 // zero: no field is ever left as the stack held it.
-exParamValues paramValues(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID);
+exParamValues paramValues(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID,
+                          int32_t multiGroup = 0);
 
 int32_t intParam(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID);
 prTime ticksParam(const PrSDKExportParamSuite& suite, prPluginID plugin, const char* paramID);

@@ -2,6 +2,8 @@
 // for every step of the exporter's life.
 
 #include "bit_rate_estimate.h"
+#include "export_params.h"
+#include "export_render.h"
 #include "export_settings.h"
 #include "host_suites.h"
 #include "host_values.h"
@@ -160,17 +162,18 @@ Record* recordOf(void* param)
     return static_cast<Record*>(param);
 }
 
+// A selector's handler over its own record.
+template <typename Record, int32_t (*handler)(exportStdParms*, Record*)>
+int32_t handle(exportStdParms* stdParms, void* record)
+{
+    return handler(stdParms, recordOf<Record>(record));
+}
+
 int32_t shutdown(exportStdParms*, void*)
 {
     KST_INFO("Premiere plugin shutdown");
     // A selector that needs the registry later builds a new one.
     CodecRegistry::codec().reset();
-    return exResult_Unsupported;
-}
-
-// The parameters and the export itself are not offered yet; the host is told so.
-int32_t notOffered(exportStdParms*, void*)
-{
     return exResult_Unsupported;
 }
 
@@ -196,16 +199,17 @@ const Selector kSelectors[] = {
      [](exportStdParms* stdParms, void* record) {
          return beginInstance(stdParms, recordOf<exExporterInstanceRec>(record));
      }},
-    {exSelGenerateDefaultParams, "exSelGenerateDefaultParams", &notOffered},
-    {exSelPostProcessParams, "exSelPostProcessParams", &notOffered},
-    {exSelValidateParamChanged, "exSelValidateParamChanged", &notOffered},
-    {exSelGetParamSummary, "exSelGetParamSummary", &notOffered},
-    {exSelParamButton, "exSelParamButton", &answerNone},  // the exporter declares no button
+    {exSelGenerateDefaultParams, "exSelGenerateDefaultParams",
+     &handle<exGenerateDefaultParamRec, &generateDefaultParams>},
+    {exSelPostProcessParams, "exSelPostProcessParams", &handle<exPostProcessParamsRec, &postProcessParams>},
+    {exSelValidateParamChanged, "exSelValidateParamChanged", &handle<exParamChangedRec, &validateParamChanged>},
+    {exSelGetParamSummary, "exSelGetParamSummary", &handle<exParamSummaryRec, &getParamSummary>},
+    {exSelParamButton, "exSelParamButton", &handle<exParamButtonRec, &paramButton>},
     {exSelEndInstance, "exSelEndInstance",
      [](exportStdParms* stdParms, void* record) {
          return endInstance(stdParms, recordOf<exExporterInstanceRec>(record));
      }},
-    {exSelExport, "exSelExport", &notOffered},
+    {exSelExport, "exSelExport", &handle<exDoExportRec, &doExport>},
     {exSelQueryExportFileExtension, "exSelQueryExportFileExtension",
      [](exportStdParms* stdParms, void* record) {
          return fileExtension(stdParms, recordOf<exQueryExportFileExtensionRec>(record));

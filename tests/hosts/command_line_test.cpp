@@ -13,22 +13,34 @@ TEST(ExportOptions, DefaultsAndValues)
 {
     const ExportOptions defaults = parseExportOptions({"out.mov"});
     EXPECT_EQ(defaults.output, "out.mov");
+    EXPECT_EQ(defaults.host, "premiere");
+    EXPECT_EQ(defaults.pluginDir, "");
     EXPECT_EQ(defaults.width, 1920);
     EXPECT_EQ(defaults.height, 1080);
-    EXPECT_EQ(defaults.rate, (Rational{30000, 1001}));
-    EXPECT_EQ(defaults.quality, 4);
-    EXPECT_EQ(defaults.format, 0x10202u);
+    EXPECT_EQ(defaults.rateNumerator, 30000);
+    EXPECT_EQ(defaults.rateDenominator, 1001);
+    // What the command does not name keeps the exporter's own default.
+    EXPECT_EQ(defaults.quality, std::nullopt);
+    EXPECT_FALSE(defaults.alpha);
+    EXPECT_EQ(defaults.audioRate, std::nullopt);
+    EXPECT_EQ(defaults.audioChannels, std::nullopt);
     EXPECT_TRUE(defaults.withAudio);
 
-    const ExportOptions given = parseExportOptions({"--size", "64x32", "x.mov", "--rate", "25", "--frames", "7",
-                                                    "--quality", "1", "--format", "0x20104", "--no-audio"});
+    const ExportOptions given =
+        parseExportOptions({"--size", "64x32", "x.mov", "--rate", "25", "--frames", "7", "--quality", "1", "--alpha",
+                            "--host", "premiere", "--plugins", "/p", "--audio-rate", "44100", "--audio-channels", "6",
+                            "--no-audio"});
     EXPECT_EQ(given.output, "x.mov");
+    EXPECT_EQ(given.pluginDir, "/p");
     EXPECT_EQ(given.width, 64);
     EXPECT_EQ(given.height, 32);
-    EXPECT_EQ(given.rate, (Rational{25, 1}));
+    EXPECT_EQ(given.rateNumerator, 25);
+    EXPECT_EQ(given.rateDenominator, 1);
     EXPECT_EQ(given.frames, 7);
     EXPECT_EQ(given.quality, 1);
-    EXPECT_EQ(given.format, 0x20104u);
+    EXPECT_TRUE(given.alpha);
+    EXPECT_EQ(given.audioRate, 44100);
+    EXPECT_EQ(given.audioChannels, 6);
     EXPECT_FALSE(given.withAudio);
 }
 
@@ -44,8 +56,10 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         {"a.mov", "--rate", "-30"},
         {"a.mov", "--quality", "0"},
         {"a.mov", "--quality", "6"},
-        {"a.mov", "--format", "0x10203"},
-        {"a.mov", "--format", "0x30201"},
+        {"a.mov", "--audio-rate", "8000"},
+        {"a.mov", "--audio-channels", "4"},
+        {"a.mov", "--host", "finalcut"},
+        {"a.mov", "--format", "0x10202"},
         {"a.mov", "--frames"},
         {"a.mov", "--colour", "red"},
         {"a.mov", "--frames", "12abc"},

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +99,9 @@ TEST(TessaroHost, ExportedMovieReadsInFfprobeWithItsFramesRateAndSound)
     const auto movie = dir / "generated.mov";
     const std::string report = run({"export", movie.string(), "--size", "64x48", "--frames", "12", "--rate", "2997/100"});
     EXPECT_NE(report.find("frames: 12\n"), std::string::npos) << report;
+    // The exporter's summaries of its defaults: the sequence's size and rate, 44100 Hz stereo.
+    EXPECT_NE(report.find("video: 64x48, no alpha, 29.97 fps\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("audio: Uncompressed, 44100 Hz, Stereo, 16bit\n"), std::string::npos) << report;
 
     const auto probe = movie_test::probe(movie, {"-show_streams"});
     const auto& video = streamOfType(probe, "video");
@@ -108,12 +111,31 @@ TEST(TessaroHost, ExportedMovieReadsInFfprobeWithItsFramesRateAndSound)
     EXPECT_EQ(video.at("r_frame_rate"), "30000/1001");  // snapped
     EXPECT_EQ(video.at("nb_frames"), "12");
     const auto& audio = streamOfType(probe, "audio");
-    EXPECT_EQ(audio.at("sample_rate"), "48000");
+    EXPECT_EQ(audio.at("sample_rate"), "44100");
     EXPECT_EQ(audio.at("channels"), 2);
 }
 
-// Both hosts' roads: Premiere Pro writes the sound first and reserves the header, After Effects
-// hands sound to the session frame by frame. Either way what goes in comes back out.
+// The main job's command as it stands: every setting the exporter's or the program's default.
+TEST(TessaroHost, ExportWithNoOptionWritesAMovieFfprobeReads)
+{
+    TempDir dir;
+    const auto movie = dir / "defaults.mov";
+    const std::string report = run({"export", movie.string()});
+    EXPECT_NE(report.find("frames: 90\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("video: 1920x1080, no alpha, 29.97 fps\n"), std::string::npos) << report;
+
+    const auto probe = movie_test::probe(movie, {"-show_streams"});
+    const auto& video = streamOfType(probe, "video");
+    EXPECT_EQ(video.at("codec_tag_string"), "qvxc");
+    EXPECT_EQ(video.at("width"), 1920);
+    EXPECT_EQ(video.at("height"), 1080);
+    EXPECT_EQ(video.at("r_frame_rate"), "30000/1001");
+    EXPECT_EQ(video.at("nb_frames"), "90");
+    EXPECT_EQ(streamOfType(probe, "audio").at("duration_ts"), 132432);  // 90 frames of 29.97 at 44100 Hz
+}
+
+// What the command names reaches the movie through the exporter's parameters, and what goes in
+// comes back out through import.
 TEST(TessaroHost, RawPicturesAndSoundComeBackThroughImport)
 {
     const int width = 48;
@@ -122,33 +144,72 @@ TEST(TessaroHost, RawPicturesAndSoundComeBackThroughImport)
     TempDir dir;
     const std::string video = makeRawVideo(width, height, frames);
     test_support::writeFile(dir / "in.rgba", video);
-    // 6 frames at 25/1 and 8000 Hz mono last 1920 sample frames.
+    // 6 frames at 25/1 and 48000 Hz mono last 11520 sample frames; the file holds a little more.
     std::string pcm;
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         const int16_t sample = int16_t((i * 97) % 20000 - 10000);
         pcm.push_back(char(sample & 0xFF));
         pcm.push_back(char((sample >> 8) & 0xFF));
     }
     test_support::writeFile(dir / "in.pcm", pcm);
 
-    for (const char* format : {"0x10202", "0x20101", "0x20104"}) {
-        const auto movie = dir / (std::string(format) + ".mov");
-        run({"export", movie.string(), "--size", "48x32", "--rate", "25", "--format", format, "--video",
-             (dir / "in.rgba").string(), "--audio", (dir / "in.pcm").string(), "--audio-rate", "8000",
-             "--audio-channels", "1", "--quality", "5"});
-        const std::string report =
-            run({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out",
-                 (dir / "out.pcm").string()});
-        EXPECT_NE(report.find("movie size: 48x32\nmovie rate: 25/1\nmovie frames: 6\n"
-                              "movie sound: 1 channels at 8000 Hz, 1920 sample frames\nframes: 6\n"),
-                  std::string::npos)
-            << report;
+    const auto movie = dir / "raw.mov";
+    const std::string exported =
+        run({"export", movie.string(), "--size", "48x32", "--rate", "25", "--video", (dir / "in.rgba").string(),
+             "--audio", (dir / "in.pcm").string(), "--audio-rate", "48000", "--audio-channels", "1", "--quality", "5",
+             "--alpha"});
+    EXPECT_NE(exported.find("video: 48x32, with alpha, 25.00 fps\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("audio: Uncompressed, 48000 Hz, Mono, 16bit\n"), std::string::npos) << exported;
+    const std::string report =
+        run({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out", (dir / "out.pcm").string()});
+    EXPECT_NE(report.find("movie size: 48x32\nmovie rate: 25/1\nmovie frames: 6\n"
+                          "movie sound: 1 channels at 48000 Hz, 11520 sample frames\nframes: 6\n"),
+              std::string::npos)
+        << report;
 
-        const std::string decoded = readFile(dir / "out.rgba64");
-        ASSERT_EQ(decoded.size(), video.size() * 2) << format;
-        EXPECT_GT(psnr8(video, decoded), 38.0) << format;
-        EXPECT_EQ(decoded, codecDecode(movie)) << format;
-        EXPECT_EQ(readFile(dir / "out.pcm"), pcm.substr(0, 1920 * 2)) << format;
+    const std::string decoded = readFile(dir / "out.rgba64");
+    ASSERT_EQ(decoded.size(), video.size() * 2);
+    EXPECT_GT(psnr8(video, decoded), 38.0);
+    EXPECT_EQ(decoded, codecDecode(movie));
+    EXPECT_EQ(readFile(dir / "out.pcm"), pcm.substr(0, 11520 * 2));
+}
+
+// The exporter is the Premiere Pro plug-in too: the option names its folder first, then the
+// environment, then the build's own.
+TEST(TessaroHost, ExportFindsThePluginWhereItIsTold)
+{
+    TempDir dir;
+    const std::string built = TESSARO_PLUGIN_FOLDER;
+    const struct {
+        const char* environment;  // null: unset
+        const char* option;       // null: not given
+        int exitCode;
+    } cases[] = {
+        {nullptr, nullptr, 0},
+        {"/nonexistent", nullptr, 1},
+        {"/nonexistent", built.c_str(), 0},
+        {built.c_str(), "/nonexistent", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{TESSARO_HOST_PATH, "export", (dir / "found.mov").string(), "--size", "32x16",
+                                      "--frames", "2", "--no-audio"};
+        if (c.option) {
+            argv.push_back("--plugins");
+            argv.push_back(c.option);
+        }
+        if (c.environment)
+            setenv("TESSARO_PLUGIN_DIR", c.environment, 1);
+        else
+            unsetenv("TESSARO_PLUGIN_DIR");
+        const auto result = runProgram(argv);
+        unsetenv("TESSARO_PLUGIN_DIR");
+        EXPECT_EQ(result.exitCode, c.exitCode) << (c.environment ? c.environment : "-") << " "
+                                               << (c.option ? c.option : "-") << "\n" << result.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(result.err.find("cannot load /nonexistent/TessaroPremierePlugin/TessaroPremierePlugin.so"),
+                      std::string::npos)
+                << result.err;
+        }
     }
 }
 
@@ -156,7 +217,7 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
 {
     TempDir dir;
     const auto movie = dir / "run.mov";
-    run({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio", "--format", "0x10201"});
+    run({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio"});
     const std::string all = run({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
     EXPECT_NE(all.find("movie sound: none\nframes: 9\n"), std::string::npos) << all;
     const std::string report =

@@ -78,10 +78,10 @@ TEST_F(ExporterEntry, SelectorsAnswerAndLog)
     } cases[] = {
         {0, &info, 16, {"exSelStartup", "Premiere plugin startup"}},
         {2, &instance, 0, {"exSelBeginInstance"}},
-        {3, &generate, -100, {"exSelGenerateDefaultParams"}},
-        {4, &postProcess, -100, {"exSelPostProcessParams"}},
-        {5, &changed, -100, {"exSelValidateParamChanged"}},
-        {6, &summary, -100, {"exSelGetParamSummary"}},
+        {3, &generate, 0, {"exSelGenerateDefaultParams"}},
+        {4, &postProcess, 0, {"exSelPostProcessParams"}},
+        {5, &changed, 0, {"exSelValidateParamChanged"}},
+        {6, &summary, 0, {"exSelGetParamSummary"}},
         {7, &button, 0, {"exSelParamButton"}},
         {13, &output, 0, {"exSelQueryOutputSettings"}},
         {10, &extension, 0, {"exSelQueryExportFileExtension"}},
@@ -90,7 +90,7 @@ TEST_F(ExporterEntry, SelectorsAnswerAndLog)
         {12, nullptr, -100, {"selector unhandled"}},
         {15, nullptr, -100, {"selector unhandled"}},
         {-1, nullptr, -100, {"selector unhandled"}},
-        {9, &doExport, -100, {"exSelExport"}},
+        {9, &doExport, 0, {"exSelExport"}},  // no video: nothing to do
         {8, &instance, 0, {"exSelEndInstance"}},
         {1, nullptr, -100, {"exSelShutdown", "Premiere plugin shutdown"}},
     };
@@ -98,8 +98,11 @@ TEST_F(ExporterEntry, SelectorsAnswerAndLog)
     std::vector<std::pair<std::string, std::string>> expected;
     for (const auto& c : cases) {
         EXPECT_EQ(driver_.call(c.selector, c.record), c.answer) << "selector " << c.selector;
-        if (c.selector == exSelBeginInstance)
-            output.privateData = instance.privateData;
+        if (c.selector == exSelBeginInstance) {
+            output.privateData = generate.privateData = postProcess.privateData = changed.privateData =
+                summary.privateData = button.privateData = doExport.privateData = instance.privateData;
+            generate.pluginID = postProcess.pluginID = changed.pluginID = summary.pluginID = driver_.pluginID();
+        }
         expected.emplace_back("DEBUG", "xSDKExport selector=" + std::to_string(c.selector));
         for (const std::string& name : c.names)
             expected.emplace_back(name.rfind("Premiere plugin", 0) == 0 ? "INFO" : "DEBUG", name);

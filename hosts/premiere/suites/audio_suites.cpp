@@ -34,29 +34,32 @@ prSuiteError convertAndInterleaveTo16BitInteger(float** channelBuffers, int16_t*
     });
 }
 
-// The host has no sequence sound yet: every renderer is refused.
-prSuiteError makeAudioRenderer(prPluginID, prTime, int32_t, int32_t, uint32_t*, float)
+prSuiteError makeAudioRenderer(prPluginID, prTime startTime, int32_t channelType, int32_t sampleType,
+                               uint32_t* rendererID, float sampleRate)
 {
-    return hostCall(HostOperation::MakeAudioRenderer, [](PremiereHost&) -> prSuiteError {
-        return prSuiteError_Unsupported;
+    return hostCall(HostOperation::MakeAudioRenderer, [&](PremiereHost& host) {
+        return host.sequenceAudio().make(startTime, channelType, sampleType, sampleRate, rendererID);
     });
 }
 
-prSuiteError releaseAudioRenderer(prPluginID, uint32_t)
+prSuiteError releaseAudioRenderer(prPluginID, uint32_t rendererID)
 {
-    return hostCall(HostOperation::ReleaseAudioRenderer, [](PremiereHost&) -> prSuiteError {
-        return prSuiteError_NoSuchItem;
+    return hostCall(HostOperation::ReleaseAudioRenderer,
+                    [&](PremiereHost& host) { return host.sequenceAudio().release(rendererID); });
+}
+
+prSuiteError getAudio(uint32_t rendererID, uint32_t frameCount, float** channelBuffers, char)
+{
+    return hostCall(HostOperation::GetAudio, [&](PremiereHost& host) {
+        return host.sequenceAudio().getAudio(rendererID, frameCount, channelBuffers);
     });
 }
 
-prSuiteError getAudio(uint32_t, uint32_t, float**, char)
+prSuiteError getMaxBlip(uint32_t rendererID, prTime ticksPerFrame, int32_t* maxBlipFrames)
 {
-    return hostCall(HostOperation::GetAudio, [](PremiereHost&) -> prSuiteError { return prSuiteError_NoSuchItem; });
-}
-
-prSuiteError getMaxBlip(uint32_t, prTime, int32_t*)
-{
-    return hostCall(HostOperation::GetMaxBlip, [](PremiereHost&) -> prSuiteError { return prSuiteError_NoSuchItem; });
+    return hostCall(HostOperation::GetMaxBlip, [&](PremiereHost& host) {
+        return host.sequenceAudio().maxBlip(rendererID, ticksPerFrame, maxBlipFrames);
+    });
 }
 
 } // namespace

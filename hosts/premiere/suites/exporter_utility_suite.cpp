@@ -8,11 +8,11 @@ namespace premiere_host {
 
 namespace {
 
-// The host has no sequence to render yet: every render loop is refused.
-prSuiteError doMultiPassExportLoop(prPluginID, const exRenderLoopParams*, uint32_t, exFrameCompleteFunc, void*)
+prSuiteError doMultiPassExportLoop(prPluginID, const exRenderLoopParams* params, uint32_t passCount,
+                                   exFrameCompleteFunc onFrameComplete, void* callbackData)
 {
-    return hostCall(HostOperation::DoMultiPassExportLoop, [](PremiereHost&) -> prSuiteError {
-        return prSuiteError_Unsupported;
+    return hostCall(HostOperation::DoMultiPassExportLoop, [&](PremiereHost& host) {
+        return host.renderLoop().run(host, params, passCount, onFrameComplete, callbackData);
     });
 }
 

@@ -1,3 +1,4 @@
+#include "hosts/premiere/host_clock.h"
 #include "hosts/premiere/suites/host_call.h"
 #include "hosts/premiere/suites/suite_tables.h"
 
@@ -18,14 +19,10 @@ prSuiteError getTicksPerSecond(prTime* ticksPerSecond)
 prSuiteError getTicksPerAudioSample(float sampleRate, prTime* ticksPerSample)
 {
     return hostCall(HostOperation::GetTicksPerAudioSample, [&](PremiereHost&) -> prSuiteError {
-        // Whole rates the tick count divides; the range check comes first, as converting a
-        // float beyond it is undefined.
-        if (!ticksPerSample || !(sampleRate >= 1.0f && sampleRate <= 1.0e7f))
+        const std::optional<prTime> ticks = ticksPerAudioSample(sampleRate);
+        if (!ticksPerSample || !ticks)
             return prSuiteError_InvalidParameter;
-        const auto rate = prTime(sampleRate);
-        if (float(rate) != sampleRate || kPrTicksPerSecond % rate != 0)
-            return prSuiteError_InvalidParameter;
-        *ticksPerSample = kPrTicksPerSecond / rate;
+        *ticksPerSample = *ticks;
         return prSuiteError_None;
     });
 }

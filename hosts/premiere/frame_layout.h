@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/premiere_sdk/pr_types.h"
+
+#include <cstdint>
+
+namespace premiere_host {
+
+// Lays out an 8-bit R G B A picture (top row first, rows packed) the way the host's frame buffers
+// hold `format`: B G R A rows from the bottom up, with 8-bit channels or 16-bit ones from 0 to
+// 32768. False for a format the host does not render.
+bool layOutPicture(const uint8_t* rgba, int width, int height, prPixelFormat format, char* pixels, int32_t rowBytes);
+
+} // namespace premiere_host

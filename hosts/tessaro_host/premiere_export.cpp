@@ -1,0 +1,186 @@
+#include "premiere_export.h"
+
+#include "picture_source.h"
+#include "plugin_folder.h"
+#include "progress.h"
+#include "sound_source.h"
+
+#include "hosts/premiere/export_job.h"
+#include "hosts/premiere/plugin_library.h"
+#include "hosts/premiere/premiere_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+using premiere_host::ParamChoice;
+
+constexpr int64_t kGeneratedFrames = 90;
+constexpr const char* kAlphaParam = "TESSAROIncludeAlphaChannel";
+
+// The command's pictures as the sequence the host renders; missing ones are black.
+class SourcePictures : public premiere_host::SequencePictures {
+public:
+    SourcePictures(std::unique_ptr<PictureSource> source, int64_t frames)
+        : source_(std::move(source)), progress_("exporting frame", frames)
+    {
+    }
+
+    void render(int64_t frame, int width, int height, uint8_t* rgba) override
+    {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        if (source_->render(frame, picture_) && picture_.size() == bytes)
+            std::memcpy(rgba, picture_.data(), bytes);
+        else
+            std::memset(rgba, 0, bytes);
+        progress_.update(frame + 1);
+    }
+
+private:
+    std::unique_ptr<PictureSource> source_;
+    std::vector<uint8_t> picture_;
+    Progress progress_;
+};
+
+// The command's sound as the sequence's: 16-bit samples on the host's float scale, channels the
+// sound lacks silent. Without --audio, a tone made at whatever rate the renderer asks for.
+class SourceSound : public premiere_host::SequenceSound {
+public:
+    SourceSound(const std::string& rawPcm, int channels)
+    {
+        if (!rawPcm.empty())
+            raw_ = makeRawPcm(rawPcm, channels);
+    }
+
+    void render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
+    {
+        SoundSource& source = soundFor(sampleRate, channelCount);
+        const int64_t given = source.render(first, count, pcm_);
+        const auto sourceChannels = size_t(source.channels());
+        for (int c = 0; c < channelCount; ++c)
+            for (uint32_t i = 0; i < count; ++i)
+                channels[c][i] = int64_t(i) < given && size_t(c) < sourceChannels
+                                     ? float(pcm_[size_t(i) * sourceChannels + size_t(c)]) / 32767.0f
+                                     : 0.0f;
+    }
+
+private:
+    SoundSource& soundFor(float sampleRate, int channels)
+    {
+        if (raw_)
+            return *raw_;
+        if (!tone_ || toneRate_ != sampleRate || tone_->channels() != channels) {
+            tone_ = makeTone(channels, int(sampleRate));
+            toneRate_ = sampleRate;
+        }
+        return *tone_;
+    }
+
+    std::unique_ptr<SoundSource> raw_;
+    std::unique_ptr<SoundSource> tone_;
+    float toneRate_ = 0;
+    std::vector<int16_t> pcm_;
+};
+
+exParamValue intChoice(int32_t value)
+{
+    exParamValue v{};
+    v.intValue = value;
+    return v;
+}
+
+exParamValue floatChoice(double value)
+{
+    exParamValue v{};
+    v.floatValue = value;
+    return v;
+}
+
+// The exporter's channel layouts: mono, stereo, 5.1.
+int32_t channelTypeOf(int channels)
+{
+    return channels == 6 ? prAudioChannelType_51 : channels;
+}
+
+std::vector<ParamChoice> choicesOf(const ExportOptions& options)
+{
+    std::vector<ParamChoice> choices;
+    if (options.quality)
+        choices.push_back({kPrVideoQuality, intChoice(*options.quality)});
+    if (options.alpha)
+        choices.push_back({kAlphaParam, intChoice(1)});
+    if (options.audioRate)
+        choices.push_back({kPrAudioRatePerSecond, floatChoice(*options.audioRate)});
+    if (options.audioChannels)
+        choices.push_back({kPrAudioNumChannels, intChoice(channelTypeOf(*options.audioChannels))});
+    return choices;
+}
+
+void describeSequence(premiere_host::ExportSource& source, const ExportOptions& options, prTime ticksPerFrame)
+{
+    source.setInt32(exSourceInfo_VideoWidth, options.width);
+    source.setInt32(exSourceInfo_VideoHeight, options.height);
+    source.setInt64(exSourceInfo_VideoFrameDuration, ticksPerFrame);
+    source.setInt32(exSourceInfo_VideoFieldType, prFieldType_None);
+    source.setInt32(exSourceInfo_PixelAspectNumerator, 1);
+    source.setInt32(exSourceInfo_PixelAspectDenominator, 1);
+}
+
+std::string failureOf(const premiere_host::ExportOutcome& outcome, const premiere_host::EventList& events)
+{
+    std::string text = "the export failed (" + std::to_string(outcome.answer) + ")";
+    for (const premiere_host::HostEvent& event : events.events())
+        if (event.type == prEventType_Error)
+            text += "\n  " + event.title + ": " + event.text;
+    return text;
+}
+
+} // namespace
+
+ExportReport runPremiereExport(const ExportOptions& options)
+{
+    int64_t frames = options.frames;
+    std::unique_ptr<PictureSource> pictures;
+    if (options.video.empty()) {
+        pictures = makeGeneratedPictures(options.width, options.height);
+        if (frames < 0)
+            frames = kGeneratedFrames;
+    } else {
+        const int64_t available = rawVideoFrameCount(options.video, options.width, options.height);
+        frames = frames < 0 ? available : std::min(frames, available);
+        pictures = makeRawVideoPictures(options.video, options.width, options.height);
+    }
+    // The host's clock counts every rate the command takes in whole ticks, or near enough.
+    const prTime ticksPerFrame = kPrTicksPerSecond * options.rateDenominator / options.rateNumerator;
+    premiere_host::ExportRequest request;
+    request.output = options.output;
+    if (ticksPerFrame < 1 || __builtin_mul_overflow(frames, ticksPerFrame, &request.endTime))
+        throw std::invalid_argument("the sequence is too long for the host's clock");
+    request.exportAudio = options.withAudio;
+    request.choices = choicesOf(options);
+
+    premiere_host::PremiereHost host;
+    describeSequence(host.source(), options, ticksPerFrame);
+    host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures), frames));
+    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
+    const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
+
+    const auto start = std::chrono::steady_clock::now();
+    const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);
+    ExportReport report;
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (outcome.answer != exResult_None)
+        throw std::runtime_error(failureOf(outcome, host.events()));
+    if (const std::string left = host.outstanding(); !left.empty())
+        std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
+    report.frames = host.renderLoop().framesDelivered();
+    report.bytes = std::filesystem::file_size(options.output);
+    report.attempts = outcome.fileOpens;
+    report.videoSummary = outcome.videoSummary;
+    report.audioSummary = outcome.audioSummary;
+    return report;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "export_command.h"
+
+// The export as Premiere Pro makes it: the simulated Premiere Pro loads the exporter plug-in,
+// describes the sequence to it, takes the user's choices through the exporter's parameters and
+// lets the plug-in write the movie while it renders the sequence's pictures and sound.
+ExportReport runPremiereExport(const ExportOptions& options);
