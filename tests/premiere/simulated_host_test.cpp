@@ -351,6 +351,115 @@ TEST_F(SimulatedPremiere, TimeAndAudioConversion)
     EXPECT_EQ(host_.outstanding(), "");
 }
 
+// The exporter's callback as a test writes it: what each call saw of the frame.
+struct SeenFrame {
+    uint32_t frame;
+    uint32_t repeatCount;
+    // B G R A of the first pixel of the buffer's last row and of its first row.
+    std::vector<uint16_t> firstPixelOfLastRow;
+    std::vector<uint16_t> firstPixelOfFirstRow;
+};
+
+struct LoopCallback {
+    const PrSDKPPixSuite* ppix;
+    int height;
+    int32_t failAt = -1;
+    std::vector<SeenFrame> seen;
+};
+
+int32_t onFrame(uint32_t, uint32_t frame, uint32_t repeatCount, PPixHand rendered, void* data)
+{
+    auto& callback = *static_cast<LoopCallback*>(data);
+    char* pixels = nullptr;
+    int32_t rowBytes = 0;
+    callback.ppix->GetPixels(rendered, prPPixAccess_Read, &pixels);
+    callback.ppix->GetRowBytes(rendered, &rowBytes);
+    const auto* first = reinterpret_cast<const uint16_t*>(pixels);
+    const auto* last = reinterpret_cast<const uint16_t*>(pixels + size_t(rowBytes) * size_t(callback.height - 1));
+    callback.seen.push_back({frame, repeatCount, {last, last + 4}, {first, first + 4}});
+    return int32_t(frame) == callback.failAt ? 99 : 0;
+}
+
+// A picture whose top row is white and opaque, and whose other rows are black and transparent.
+class WhiteTopRow : public premiere_host::SequencePictures {
+public:
+    void render(int64_t, int width, int height, uint8_t* rgba) override
+    {
+        std::memset(rgba, 0, size_t(width) * size_t(height) * 4);
+        std::memset(rgba, 255, size_t(width) * 4);
+    }
+};
+
+TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
+{
+    host_.params().setInt(kPrVideoWidth, 8);
+    host_.params().setInt(kPrVideoHeight, 4);
+    host_.params().setTicks(kPrVideoFPS, kPrTicksPerSecond / 25);
+    host_.renderLoop().setPictures(std::make_unique<WhiteTopRow>());
+    host_.renderLoop().repeat(2, 3);
+    const auto* utility = acquire<PrSDKExporterUtilitySuite>(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+    const auto* ppix = acquire<PrSDKPPixSuite>(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    exRenderLoopParams params{37, 1, kPrPixelFormat_BGRA_4444_16u, 0, 8 * (kPrTicksPerSecond / 25) - 1, 0, 0};
+
+    LoopCallback callback{ppix, 4, -1, {}};
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), 0);
+    std::vector<std::pair<uint32_t, uint32_t>> frames;
+    for (const SeenFrame& seen : callback.seen)
+        frames.emplace_back(seen.frame, seen.repeatCount);
+    EXPECT_EQ(frames, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {1, 1}, {2, 3}, {5, 1}, {6, 1}, {7, 1}}));
+    // The picture's top row is the buffer's last: white at 32768, over a black, transparent first row.
+    EXPECT_EQ(callback.seen[0].firstPixelOfLastRow, (std::vector<uint16_t>{32768, 32768, 32768, 32768}));
+    EXPECT_EQ(callback.seen[0].firstPixelOfFirstRow, (std::vector<uint16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(host_.renderLoop().framesDelivered(), 8);
+
+    // The first non-zero answer stops the loop and becomes its answer; a lenient host goes on.
+    for (const bool lenient : {false, true}) {
+        host_.renderLoop().keepGoingAfterFrameErrors(lenient);
+        LoopCallback failing{ppix, 4, 1, {}};
+        EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &failing), lenient ? 0 : 99);
+        EXPECT_EQ(failing.seen.size(), lenient ? 6u : 2u);
+    }
+    params.finalPixelFormat = 0x12345678;
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), prSuiteError_InvalidParameter);
+    EXPECT_EQ(host_.frames().live(), 0u);
+    basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+    basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "");
+}
+
+TEST_F(SimulatedPremiere, AudioRenderersGiveTheSequenceSoundInAnnouncedBlocks)
+{
+    const auto* audio = acquire<PrSDKSequenceAudioSuite>(kPrSDKSequenceAudioSuite, kPrSDKSequenceAudioSuiteVersion);
+    uint32_t renderer = 0;
+    EXPECT_EQ(audio->MakeAudioRenderer(1, 0, prAudioChannelType_Stereo, prAudioSampleType_16Bit, &renderer, 48000.0f),
+              prSuiteError_Unsupported);
+    EXPECT_EQ(audio->MakeAudioRenderer(1, 0, 4, prAudioSampleType_32BitFloat, &renderer, 48000.0f),
+              prSuiteError_InvalidParameter);
+    ASSERT_EQ(audio->MakeAudioRenderer(1, 0, prAudioChannelType_51, prAudioSampleType_32BitFloat, &renderer, 48000.0f), 0);
+
+    int32_t largest = 0;
+    EXPECT_EQ(audio->GetMaxBlip(renderer, kPrTicksPerSecond / 25, &largest), 0);
+    EXPECT_EQ(largest, 1920);  // one frame's worth
+    std::vector<std::vector<float>> buffers(6, std::vector<float>(2000, 7.0f));
+    std::vector<float*> channels;
+    for (auto& buffer : buffers)
+        channels.push_back(buffer.data());
+    EXPECT_EQ(audio->GetAudio(renderer, 1921, channels.data(), 0), prSuiteError_InvalidParameter);
+    EXPECT_EQ(audio->GetAudio(renderer, 1920, channels.data(), 0), 0);
+    EXPECT_EQ(buffers[0][0], 0.0f);                // the tones start at 0
+    EXPECT_NE(buffers[5][1], buffers[0][1]);       // each channel its own pitch
+    EXPECT_EQ(buffers[0][1920], 7.0f);             // nothing past the block
+
+    host_.sequenceAudio().setMaxBlip(0);
+    EXPECT_EQ(audio->GetMaxBlip(renderer, kPrTicksPerSecond / 25, &largest), 0);
+    EXPECT_EQ(largest, 0);
+    EXPECT_EQ(host_.outstanding(), "suite \"MediaCore Sequence Audio Suite\" version 1 held 1 times\n1 audio renderers\n");
+    EXPECT_EQ(audio->ReleaseAudioRenderer(1, renderer), 0);
+    EXPECT_EQ(audio->ReleaseAudioRenderer(1, renderer), prSuiteError_NoSuchItem);
+    basic().ReleaseSuite(kPrSDKSequenceAudioSuite, kPrSDKSequenceAudioSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "1 releases of unknown audio renderers\n");
+}
+
 TEST(SimulatedPremiereText, ConvertsBetweenUtf8AndUtf16)
 {
     using premiere_host::utf16FromUtf8;
