@@ -3,13 +3,13 @@
 # on the same machine and run, then runs the benchmark suite (reporting medians):
 #   1. builds tessaro-host and the benchmarks optimised (build/release, shared with the tests);
 #   2. makes 60 frames of 1920x1080 8-bit RGBA with FFmpeg's testsrc2;
-#   3. exports them with tessaro-host (quality 4, no audio) as 16-bit Premiere Pro frames (0x10202,
-#      what the Premiere Pro exporter hands the session) and as 8-bit ones, encodes them with
-#      FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on disk, times an export of no
-#      frame (the process's own start) and an import of the 16-bit movie through the Premiere Pro
-#      plug-in's importer, one frame at a time; each whole process
-#      BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak memory and CPU time,
-#      the ratios to HAP Alpha and ProRes 4444, and the machine's load average;
+#   3. exports them with tessaro-host through the Premiere Pro plug-in (the simulated Premiere Pro
+#      renders them as 16-bit frames, 0x10202, and the plug-in hands those to the session; quality
+#      4, no audio), encodes them with FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on
+#      disk, times an export of no frame (the process's own start, the plug-in's loading included)
+#      and an import of the movie through the Premiere Pro plug-in's importer, one frame at a time;
+#      each whole process BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak
+#      memory and CPU time, the ratios to HAP Alpha and ProRes 4444, and the machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
 #      the number of workers, synchronous import latency, and (in a process of its own) the memory
 #      per export job in flight.
@@ -38,13 +38,11 @@ commands=()
 add() { names+=("$1"); shift; commands+=("$(printf '%q ' "$@")"); }
 
 rawIn=(-f rawvideo -pix_fmt rgba -s 1920x1080 -i "$raw")
-export16=("$host" export "$work/tessaro16.mov" --video "$raw" --size 1920x1080 --quality 4 --format 0x10202 --no-audio)
-add tessaro16 "${export16[@]}"
-add tessaro8 "$host" export "$work/tessaro8.mov" --video "$raw" --size 1920x1080 --quality 4 --format 0x10201 --no-audio
+add tessaro "$host" export "$work/tessaro.mov" --video "$raw" --size 1920x1080 --quality 4 --no-audio
 add hap ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format hap_alpha -chunks 16 "$work/hap.mov"
 add prores ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks -profile:v 4444 "$work/prores.mov"
-add start "$host" export "$work/empty.mov" --size 1920x1080 --format 0x10202 --no-audio --frames 0
-add import "$host" import "$work/tessaro16.mov" --out /dev/null
+add start "$host" export "$work/empty.mov" --size 1920x1080 --no-audio --frames 0
+add import "$host" import "$work/tessaro.mov" --out /dev/null
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 loadBefore=$(load)
@@ -70,13 +68,12 @@ echo
 echo "$frames frames of 1920x1080 from a raw 8-bit RGBA file, $(nproc) cores, load average $loadBefore before"
 echo "and $loadAfter after (other work on the machine slows every figure); whole process, files on"
 echo "disk, median of $runs runs:"
-line "tessaro-host export (quality 4, 0x10202)" tessaro16 "$(size "$work/tessaro16.mov")"
-line "tessaro-host export (quality 4, 0x10201)" tessaro8 "$(size "$work/tessaro8.mov")"
+line "tessaro-host export, plug-in (quality 4)" tessaro "$(size "$work/tessaro.mov")"
 line "ffmpeg -c:v hap -format hap_alpha -chunks 16" hap "$(size "$work/hap.mov")"
 line "ffmpeg -c:v prores_ks -profile:v 4444" prores "$(size "$work/prores.mov")"
-awk -v t="$(median tessaro16)" -v h="$(median hap)" -v p="$(median prores)" \
-  'BEGIN { printf "  Tessaro (0x10202) / HAP Alpha: %.2f   / ProRes 4444: %.2f\n", h / t, p / t }'
-printf '  targets for the 0x10202 export: 120 frames/s, 2x HAP Alpha, peak 256 MiB\n'
+awk -v t="$(median tessaro)" -v h="$(median hap)" -v p="$(median prores)" \
+  'BEGIN { printf "  Tessaro / HAP Alpha: %.2f   / ProRes 4444: %.2f\n", h / t, p / t }'
+printf '  targets for the export: 120 frames/s, 2x HAP Alpha, peak 256 MiB\n'
 printf '  %-46s %6.3f s (process start and an empty movie: no frame)\n' "tessaro-host export --frames 0" "$(median start)"
 line "tessaro-host import (importer, to /dev/null)" import "        "
 echo

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the project, then runs the main job: the simulated host exports a few
-# seconds of 1080p pictures with sound to a Tessaro movie, reads the movie back through the
-# Premiere Pro plug-in's importer, and reports the round trip's quality.
+# Sets up and builds the project, then runs the main job: the simulated Premiere Pro loads the
+# Tessaro plug-in and exports a few seconds of 1080p pictures with sound through its exporter to a
+# Tessaro movie, reads the movie back through its importer, and reports the round trip's quality.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +9,7 @@ bash scripts/setup.sh
 
 build=build/release
 bash scripts/configure.sh "$build" >/dev/null
-echo "== building tessaro-host ($build)"
+echo "== building tessaro-host and the plug-ins it loads ($build)"
 cmake --build "$build" -j "$(nproc)" --target tessaro-host
 
 host="$build/hosts/tessaro_host/tessaro-host"
@@ -24,8 +24,8 @@ echo "== rendering $frames frames of $size test pictures with FFmpeg"
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=30000/1001" -frames:v "$frames" \
   -pix_fmt rgba -f rawvideo "$out/source.rgba"
 
-echo "== export"
-"$host" export "$movie" --size "$size" --rate 30000/1001 --video "$out/source.rgba"
+echo "== export through the Premiere Pro plug-in"
+"$host" export "$movie" --size "$size" --rate 30000/1001 --video "$out/source.rgba" --audio-rate 48000
 
 echo "== what ffprobe sees"
 ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,r_frame_rate,nb_frames,sample_rate,channels \
