@@ -66,6 +66,20 @@ private:
 
 } // namespace
 
+ParamChoice ParamChoice::integer(const std::string& id, int32_t value)
+{
+    ParamChoice choice{id, {}};
+    choice.value.intValue = value;
+    return choice;
+}
+
+ParamChoice ParamChoice::number(const std::string& id, double value)
+{
+    ParamChoice choice{id, {}};
+    choice.value.floatValue = value;
+    return choice;
+}
+
 ExportOutcome runExportJob(PremiereHost& host, const PluginLibrary& plugin, const ExportRequest& request)
 {
     ExporterDriver driver(host, plugin);

@@ -15,6 +15,10 @@ namespace premiere_host {
 struct ParamChoice {
     std::string id;
     exParamValue value;
+
+    // Of a boolean or integer parameter, and of a floating-point one.
+    static ParamChoice integer(const std::string& id, int32_t value);
+    static ParamChoice number(const std::string& id, double value);
 };
 
 // One export as a user sets it up: the exporter's defaults come from the host's source(), the

@@ -22,8 +22,9 @@ namespace premiere_host {
 
 // A simulated Premiere Pro: the services it offers plug-ins (the basic suite and every suite
 // behind it, memory, the parameter tree, the event list, export files, frame buffers, the
-// sequence it exports) and the standard parameters that lead plug-ins to them. Suite operations are plain functions, as the
-// interface has them, so they find their host as the process's current one: one host at a time.
+// sequence it exports) and the standard parameters that lead plug-ins to them. Suite operations
+// are plain functions, as the interface has them, so they find their host as the process's
+// current one: one host at a time.
 class PremiereHost {
 public:
     // Becomes the current host; throws std::logic_error while another one exists.

@@ -76,8 +76,9 @@ bool RenderLoop::plan(PremiereHost& host, const exRenderLoopParams& params, Plan
     plan.width = width.value.intValue;
     plan.height = height.value.intValue;
     const prTime ticksPerFrame = duration.value.timeValue;
-    if (plan.width < 1 || plan.height < 1 || plan.width > kLargestSide || plan.height > kLargestSide ||
-        ticksPerFrame < 1 || params.endTime < params.startTime || FrameBuffers::bytesPerPixel(params.finalPixelFormat) == 0)
+    const bool sized = plan.width >= 1 && plan.height >= 1 && plan.width <= kLargestSide && plan.height <= kLargestSide;
+    if (!sized || ticksPerFrame < 1 || params.endTime < params.startTime ||
+        FrameBuffers::bytesPerPixel(params.finalPixelFormat) == 0)
         return false;
     // Every frame that starts before the end of the range.
     const double frames = std::ceil(double(params.endTime - params.startTime) / double(ticksPerFrame));

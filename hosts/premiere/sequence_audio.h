@@ -27,7 +27,8 @@ public:
     // default): one video frame's worth of sample frames, rounded up.
     void setMaxBlip(std::optional<int32_t> frames);
 
-    prSuiteError make(prTime startTime, int32_t channelType, int32_t sampleType, float sampleRate, uint32_t* rendererID);
+    prSuiteError make(prTime startTime, int32_t channelType, int32_t sampleType, float sampleRate,
+                      uint32_t* rendererID);
     prSuiteError release(uint32_t rendererID);
     prSuiteError getAudio(uint32_t rendererID, uint32_t frameCount, float** channelBuffers);
     prSuiteError maxBlip(uint32_t rendererID, prTime ticksPerFrame, int32_t* maxBlipFrames);

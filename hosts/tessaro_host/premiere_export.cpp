@@ -86,20 +86,6 @@ private:
     std::vector<int16_t> pcm_;
 };
 
-exParamValue intChoice(int32_t value)
-{
-    exParamValue v{};
-    v.intValue = value;
-    return v;
-}
-
-exParamValue floatChoice(double value)
-{
-    exParamValue v{};
-    v.floatValue = value;
-    return v;
-}
-
 // The exporter's channel layouts: mono, stereo, 5.1.
 int32_t channelTypeOf(int channels)
 {
@@ -110,13 +96,13 @@ std::vector<ParamChoice> choicesOf(const ExportOptions& options)
 {
     std::vector<ParamChoice> choices;
     if (options.quality)
-        choices.push_back({kPrVideoQuality, intChoice(*options.quality)});
+        choices.push_back(ParamChoice::integer(kPrVideoQuality, *options.quality));
     if (options.alpha)
-        choices.push_back({kAlphaParam, intChoice(1)});
+        choices.push_back(ParamChoice::integer(kAlphaParam, 1));
     if (options.audioRate)
-        choices.push_back({kPrAudioRatePerSecond, floatChoice(*options.audioRate)});
+        choices.push_back(ParamChoice::number(kPrAudioRatePerSecond, *options.audioRate));
     if (options.audioChannels)
-        choices.push_back({kPrAudioNumChannels, intChoice(channelTypeOf(*options.audioChannels))});
+        choices.push_back(ParamChoice::integer(kPrAudioNumChannels, channelTypeOf(*options.audioChannels)));
     return choices;
 }
 

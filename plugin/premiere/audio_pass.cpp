@@ -68,7 +68,8 @@ void renderAndWriteAllAudio(const exDoExportRec& record, const ExportSettings& s
     int64_t position = 0;
     prSuiteError result = prSuiteError_None;
     for (int64_t remaining = total; remaining != 0 && result == prSuiteError_None;) {
-        const auto frames = uint32_t(std::min<int64_t>({kBlockFrames, audio->maxBlip(inputs.ticksPerFrame), remaining}));
+        const int64_t largest = audio->maxBlip(inputs.ticksPerFrame);
+        const auto frames = uint32_t(std::min({kBlockFrames, largest, remaining}));
         result = audio->getAudio(frames, channelBuffers.data());
         if (result != prSuiteError_None) {
             KST_WARNING("sound track ends early at sample frame ", position, ": the host answered ", result,

@@ -41,7 +41,9 @@ SourceProperties readSource(const PrSDKExportInfoSuite* suite, prPluginID plugin
 {
     SourceProperties source;
     if (suite) {
-        const auto int32Of = [&](int32_t key) { return sourceProperty(*suite, plugin, key, prValueType_Int32).value.int32Value; };
+        const auto int32Of = [&](int32_t key) {
+            return sourceProperty(*suite, plugin, key, prValueType_Int32).value.int32Value;
+        };
         source.width = int32Of(exSourceInfo_VideoWidth);
         source.height = int32Of(exSourceInfo_VideoHeight);
         source.aspectNumerator = int32Of(exSourceInfo_PixelAspectNumerator);
@@ -83,10 +85,13 @@ void declareVideo(const ExportParamCalls& params, const SourceProperties& source
 
     const exParamValue smallest = intValue(kSmallestSide);
     const exParamValue largest = intValue(kLargestSide);
-    params.addParam(kPrBasicVideoGroup, newParam(kPrVideoWidth, exParamType_Int, smallest, largest, intValue(source.width)));
-    params.addParam(kPrBasicVideoGroup, newParam(kPrVideoHeight, exParamType_Int, smallest, largest, intValue(source.height)));
+    params.addParam(kPrBasicVideoGroup,
+                    newParam(kPrVideoWidth, exParamType_Int, smallest, largest, intValue(source.width)));
+    params.addParam(kPrBasicVideoGroup,
+                    newParam(kPrVideoHeight, exParamType_Int, smallest, largest, intValue(source.height)));
     if (details.hasAlphaOption)
-        params.addParam(kPrBasicVideoGroup, newParam(details.alphaParamId, exParamType_Bool, intValue(0), intValue(1), intValue(0)));
+        params.addParam(kPrBasicVideoGroup,
+                        newParam(details.alphaParamId, exParamType_Bool, intValue(0), intValue(1), intValue(0)));
     if (details.hasSubTypes())
         // A sub-type is chosen by its code, as the list offers it.
         params.addParam(kPrBasicVideoGroup, newParam(kPrVideoCodec, exParamType_Int, intValue(0), intValue(4),

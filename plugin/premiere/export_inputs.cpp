@@ -106,7 +106,8 @@ ExportInputs readExportInputs(const ExportSettings& settings, const exDoExportRe
     inputs.chunked = details.hasChunkCountOption;
     if (inputs.chunked) {
         const exParamValues chunkCount = paramValues(params, plugin, details.chunkCountParamId.c_str());
-        const uint32_t count = chunkCount.optionalParamEnabled == 1 ? uint32_t(std::max(1, chunkCount.value.intValue)) : 1;
+        const uint32_t count =
+            chunkCount.optionalParamEnabled == 1 ? uint32_t(std::max(1, chunkCount.value.intValue)) : 1;
         inputs.chunks = {count, count};
     }
 
@@ -117,7 +118,8 @@ ExportInputs readExportInputs(const ExportSettings& settings, const exDoExportRe
     if (inputs.snappedRate != rate)
         KST_INFO("snapped frame rate from ", rate, " to ", inputs.snappedRate);
     inputs.frames = frameCount(record, inputs.ticksPerFrame);
-    inputs.frameDef = FrameDef(inputs.width, inputs.height, details.hostFrames16Bit ? kHostFormatPremiere16 : kHostFormatPremiere8);
+    inputs.frameDef =
+        FrameDef(inputs.width, inputs.height, details.hostFrames16Bit ? kHostFormatPremiere16 : kHostFormatPremiere8);
     inputs.metadataReserve = clampMetadataReserve(record.reserveMetaDataBytes);
 
     inputs.hasAudio = record.exportAudio != 0;

@@ -48,20 +48,11 @@ void PluginExport::closeInstance()
     EXPECT_EQ(host_.outstanding(), "");
 }
 
-std::vector<std::string> PluginExport::errorTexts()
+std::vector<std::string> PluginExport::eventTexts(const std::string& title)
 {
     std::vector<std::string> texts;
     for (const auto& event : host_.events().events())
-        if (event.type == prEventType_Error && event.title == "Tessaro (Metal) - ERROR")
-            texts.push_back(event.text);
-    return texts;
-}
-
-std::vector<std::string> PluginExport::messages()
-{
-    std::vector<std::string> texts;
-    for (const auto& event : host_.events().events())
-        if (event.type == prEventType_Error && event.title == "Tessaro (Metal)")
+        if (event.type == prEventType_Error && event.title == title)
             texts.push_back(event.text);
     return texts;
 }

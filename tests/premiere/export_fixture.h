@@ -42,10 +42,10 @@ protected:
     // Instance end and shut-down; the host must have everything back.
     void closeInstance();
 
-    // The texts of the error events posted, in order.
-    std::vector<std::string> errorTexts();
-    // The texts of the plain messages posted, in order.
-    std::vector<std::string> messages();
+    // The texts of the events posted under a title, in order: the errors, and the plain messages.
+    std::vector<std::string> eventTexts(const std::string& title);
+    std::vector<std::string> errorTexts() { return eventTexts("Tessaro (Metal) - ERROR"); }
+    std::vector<std::string> messages() { return eventTexts("Tessaro (Metal)"); }
     // The log's lines of the given severity, once `marker` is logged.
     std::vector<std::string> logged(const std::string& severity, const std::string& marker) const;
 

@@ -218,11 +218,10 @@ TEST(ExportJob, ChoicesReachTheMovieThroughTheParameters)
     premiere_host::ExportRequest request;
     request.output = (folder / "job.mov").string();
     request.endTime = 3 * (kPrTicksPerSecond / 25);
-    exParamValue mono{}, rate{}, alpha{};
-    mono.intValue = 1;
-    rate.floatValue = 48000.0;
-    alpha.intValue = 1;
-    request.choices = {{"ADBEAudioNumChannels", mono}, {"ADBEAudioRatePerSecond", rate}, {"TESSAROIncludeAlphaChannel", alpha}};
+    using premiere_host::ParamChoice;
+    request.choices = {ParamChoice::integer("ADBEAudioNumChannels", 1),
+                       ParamChoice::number("ADBEAudioRatePerSecond", 48000.0),
+                       ParamChoice::integer("TESSAROIncludeAlphaChannel", 1)};
 
     const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);
     EXPECT_EQ(outcome.answer, 0);
@@ -237,10 +236,8 @@ TEST(ExportJob, ChoicesReachTheMovieThroughTheParameters)
     EXPECT_EQ(streamOfType(streams, "audio")->at("channels"), 1);
     EXPECT_EQ(host.outstanding(), "");
 
-    exParamValue unoffered{};
-    unoffered.floatValue = 8000.0;
-    for (const premiere_host::ParamChoice& bad :
-         {premiere_host::ParamChoice{"ADBEAudioRatePerSecond", unoffered}, premiere_host::ParamChoice{"NoSuchParam", mono}}) {
+    for (const ParamChoice& bad :
+         {ParamChoice::number("ADBEAudioRatePerSecond", 8000.0), ParamChoice::integer("NoSuchParam", 1)}) {
         request.choices = {bad};
         EXPECT_THROW(premiere_host::runExportJob(host, plugin, request), std::invalid_argument) << bad.id;
         EXPECT_EQ(host.outstanding(), "") << bad.id;
