@@ -30,7 +30,7 @@ private:
     uint32_t id_ = 0;
 };
 
-// A block of the host's memory, given back with the object.
+// A block of the host's memory for the sound pass, given back with the object.
 class HostBlock {
 public:
     // Throws "could not allocate audio buffers" when the host has no memory for it.

@@ -23,7 +23,7 @@ void dispatchFrame(FrameDelivery& delivery, uint32_t frame, uint32_t repeatCount
 {
     const ExportSettings& settings = delivery.settings;
     char* pixels = nullptr;
-    if (settings.ppixSuite->GetPixels(renderedFrame, prPPixAccess_Read, &pixels) != prSuiteError_None || !pixels)
+    if (settings.ppixSuite->GetPixels(renderedFrame, prPPixAccess_Read, &pixels) != prSuiteError_None)
         throw std::runtime_error("could not GetPixels on completed frame");
     int32_t rowBytes = 0;
     if (settings.ppixSuite->GetRowBytes(renderedFrame, &rowBytes) != prSuiteError_None)
@@ -31,8 +31,6 @@ void dispatchFrame(FrameDelivery& delivery, uint32_t frame, uint32_t repeatCount
     // A narrower stride, or a negative one, would have the session read past the host's frame.
     if (int64_t(rowBytes) < int64_t(delivery.minRowBytes))
         throw std::runtime_error("invalid row bytes on completed frame");
-    if (!settings.exporter)
-        throw std::runtime_error("no export session for completed frame");
     // Counted in 64 bits: a repeat that reaches past 2^32 frames must not wrap to nothing.
     const uint64_t end = uint64_t(frame) + repeatCount;
     for (uint64_t i = frame; i < end; ++i)
