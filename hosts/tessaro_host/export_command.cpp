@@ -1,5 +1,6 @@
 #include "export_command.h"
 
+#include "after_effects_export.h"
 #include "command_line.h"
 #include "premiere_export.h"
 
@@ -17,6 +18,7 @@ struct HostRoad {
 
 const HostRoad kHostRoads[] = {
     {"premiere", &runPremiereExport},
+    {"aftereffects", &runAfterEffectsExport},
 };
 
 const HostRoad* roadOf(const std::string& host)
@@ -34,21 +36,36 @@ std::optional<int> chosen(const CommandLine& line, const std::string& option, in
     return int(line.integer(option, 0, min, max));
 }
 
+// Worlds and sound samples are After Effects' choices; the Premiere Pro exporter has its own.
+void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
+{
+    const bool given = line.has("--depth") || line.has("--audio-bytes") || line.has("--audio-unsigned");
+    if (given && options.host != "aftereffects")
+        throw std::invalid_argument("--depth, --audio-bytes and --audio-unsigned are for --host aftereffects");
+    options.depth = int(line.integer("--depth", options.depth, 8, 32));
+    if (options.depth != 8 && options.depth != 16 && options.depth != 32)
+        throw std::invalid_argument("--depth must be 8, 16 or 32");
+    options.audioBytes = int(line.integer("--audio-bytes", options.audioBytes, 1, 4));
+    if (options.audioBytes == 3)
+        throw std::invalid_argument("--audio-bytes must be 1, 2 or 4");
+    options.audioUnsigned = line.has("--audio-unsigned");
+}
+
 } // namespace
 
 ExportOptions parseExportOptions(const std::vector<std::string>& words)
 {
     const CommandLine line(words,
                            {"--host", "--plugins", "--size", "--rate", "--frames", "--quality", "--video", "--audio",
-                            "--audio-rate", "--audio-channels"},
-                           {"--alpha", "--no-audio"});
+                            "--audio-rate", "--audio-channels", "--depth", "--audio-bytes"},
+                           {"--alpha", "--no-audio", "--audio-unsigned"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("export needs exactly one output file");
     ExportOptions options;
     options.output = line.positional()[0];
     options.host = line.text("--host", options.host);
     if (!roadOf(options.host))
-        throw std::invalid_argument("--host must be premiere");
+        throw std::invalid_argument("--host must be premiere or aftereffects");
     options.pluginDir = line.text("--plugins", "");
     if (line.has("--size"))
         parseSize(line.text("--size", ""), options.width, options.height);
@@ -67,6 +84,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& words)
         *options.audioChannels != 6)
         throw std::invalid_argument("--audio-channels must be 1, 2 or 6");
     options.withAudio = !line.has("--no-audio");
+    parseAfterEffectsOptions(line, options);
     return options;
 }
 

@@ -23,6 +23,10 @@ struct ExportOptions {
     std::optional<int> audioRate;
     std::optional<int> audioChannels;
     bool withAudio = true;
+    // After Effects: bits per channel of the rendered worlds, and the output's sound samples.
+    int depth = 8;
+    int audioBytes = 2;
+    bool audioUnsigned = false;
 };
 
 struct ExportReport {

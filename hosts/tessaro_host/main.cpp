@@ -17,10 +17,12 @@ extern "C" {
 namespace {
 
 const char* const kUsage =
-    "usage: tessaro-host export OUT.mov [--host premiere] [--plugins DIR] [--size WxH] [--rate N/D]\n"
-    "                                   [--frames N] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
+    "usage: tessaro-host export OUT.mov [--host premiere|aftereffects] [--plugins DIR] [--size WxH]\n"
+    "                                   [--rate N/D] [--frames N] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
     "                                   [--quality 1..5] [--alpha] [--audio-rate 44100|48000]\n"
     "                                   [--audio-channels 1|2|6] [--no-audio]\n"
+    "                                   aftereffects: [--depth 8|16|32] [--audio-bytes 1|2|4]\n"
+    "                                                 [--audio-unsigned]\n"
     "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
     "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n";
 

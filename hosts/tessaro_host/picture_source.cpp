@@ -2,6 +2,7 @@
 
 #include "platform/memory/huge_pages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -84,4 +85,13 @@ int64_t rawVideoFrameCount(const std::string& path, int width, int height)
     if (error)
         throw std::runtime_error("cannot read " + path);
     return int64_t(size / (uint64_t(width) * uint64_t(height) * 4));
+}
+
+SequencePictures sequencePictures(const std::string& video, int width, int height, int64_t frames)
+{
+    constexpr int64_t kGeneratedFrames = 90;
+    if (video.empty())
+        return {makeGeneratedPictures(width, height), frames < 0 ? kGeneratedFrames : frames};
+    const int64_t available = rawVideoFrameCount(video, width, height);
+    return {makeRawVideoPictures(video, width, height), frames < 0 ? available : std::min(frames, available)};
 }

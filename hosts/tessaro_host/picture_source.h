@@ -23,3 +23,11 @@ std::unique_ptr<PictureSource> makeRawVideoPictures(const std::string& path, int
 
 // Number of whole width x height RGBA frames in a raw file.
 int64_t rawVideoFrameCount(const std::string& path, int width, int height);
+
+// The pictures an export renders, and how many: the raw frames of `video` (all of them, or at most
+// `frames` when it is 0 or more) or, without a file, `frames` generated ones (90 when it is below 0).
+struct SequencePictures {
+    std::unique_ptr<PictureSource> source;
+    int64_t frames = 0;
+};
+SequencePictures sequencePictures(const std::string& video, int width, int height, int64_t frames);

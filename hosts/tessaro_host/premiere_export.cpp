@@ -19,7 +19,6 @@ namespace {
 
 using premiere_host::ParamChoice;
 
-constexpr int64_t kGeneratedFrames = 90;
 constexpr const char* kAlphaParam = "TESSAROIncludeAlphaChannel";
 
 // The command's pictures as the sequence the host renders; missing ones are black.
@@ -129,17 +128,8 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, const premier
 
 ExportReport runPremiereExport(const ExportOptions& options)
 {
-    int64_t frames = options.frames;
-    std::unique_ptr<PictureSource> pictures;
-    if (options.video.empty()) {
-        pictures = makeGeneratedPictures(options.width, options.height);
-        if (frames < 0)
-            frames = kGeneratedFrames;
-    } else {
-        const int64_t available = rawVideoFrameCount(options.video, options.width, options.height);
-        frames = frames < 0 ? available : std::min(frames, available);
-        pictures = makeRawVideoPictures(options.video, options.width, options.height);
-    }
+    SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
+    const int64_t frames = pictures.frames;
     // The host's clock counts every rate the command takes in whole ticks, or near enough.
     const prTime ticksPerFrame = kPrTicksPerSecond * options.rateDenominator / options.rateNumerator;
     premiere_host::ExportRequest request;
@@ -151,7 +141,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
 
     premiere_host::PremiereHost host;
     describeSequence(host.source(), options, ticksPerFrame);
-    host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures), frames));
+    host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures.source), frames));
     host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
 

@@ -1,5 +1,6 @@
 #include "codec_registration/codec_registry.h"
 #include "movie/stdio_movie_file.h"
+#include "tests/hosts/rgba_psnr.h"
 #include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using host_test::psnr8;
 using movie_test::runProgram;
 using test_support::readFile;
 using test_support::TempDir;
@@ -51,18 +53,6 @@ std::string makeRawVideo(int width, int height, int frames)
                 bytes.push_back(char(255 - x * 2));
             }
     return bytes;
-}
-
-double psnr8(const std::string& source8, const std::string& decoded16)
-{
-    const auto* decoded = reinterpret_cast<const uint16_t*>(decoded16.data());
-    double squares = 0.0;
-    for (size_t i = 0; i < source8.size(); ++i) {
-        const double difference = double(uint8_t(source8[i])) - double(decoded[i]) / 257.0;
-        squares += difference * difference;
-    }
-    const double mse = squares / double(source8.size());
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 // Every frame of the movie as the codec itself decodes it into the importer's frames (bottom-up

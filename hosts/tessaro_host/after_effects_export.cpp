@@ -1,0 +1,173 @@
+#include "after_effects_export.h"
+
+#include "picture_source.h"
+#include "plugin_folder.h"
+#include "progress.h"
+#include "sound_source.h"
+
+#include "hosts/after_effects/after_effects_host.h"
+#include "hosts/after_effects/plugin_library.h"
+#include "hosts/after_effects/project.h"
+#include "hosts/after_effects/render_queue.h"
+#include "hosts/after_effects/sound_samples.h"
+#include "hosts/after_effects/world_pixels.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDefaultSoundRate = 48000;
+constexpr int kDefaultChannels = 2;
+
+// The output's settings as the render queue item and its output module give them.
+ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64_t frames)
+{
+    ae_host::OutputSpecSettings settings;
+    settings.path = std::filesystem::path(options.output).u16string();
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.depth = A_short(options.depth * (options.alpha ? 4 : 3));
+    // The host's 16.16 rate, rounded up so that the duration holds every frame when counted in it.
+    const double perSecond = std::ceil(double(options.rateNumerator) * 65536.0 / double(options.rateDenominator));
+    const int64_t units = int64_t(frames) * options.rateDenominator;
+    if (perSecond > INT_MAX || units > INT_MAX || options.rateNumerator > int64_t(UINT_MAX))
+        throw std::invalid_argument("the sequence is too long or too fast for the host's clock");
+    settings.framesPerSecond = A_Fixed(perSecond);
+    settings.duration = {A_long(units), A_u_long(options.rateNumerator)};
+    settings.soundRate = options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0;
+    settings.soundChannels = AEIO_SndChannels(options.audioChannels.value_or(kDefaultChannels));
+    settings.soundSampleSize = AEIO_SndSampleSize(options.audioBytes);
+    settings.soundEncoding = options.audioUnsigned ? AEIO_E_UNSIGNED_PCM : AEIO_E_SIGNED_PCM;
+    return settings;
+}
+
+// The command's pictures painted into the render's worlds.
+class WorldPainter {
+public:
+    WorldPainter(std::unique_ptr<PictureSource> source, int64_t frames)
+        : source_(std::move(source)), progress_("exporting frame", frames)
+    {
+    }
+
+    bool operator()(int64_t frame, PF_EffectWorld& world, PF_PixelFormat format)
+    {
+        if (!source_->render(frame, rgba_) || rgba_.size() != size_t(world.width) * size_t(world.height) * 4)
+            return false;
+        ae_host::paintWorld(rgba_.data(), world, format);
+        progress_.update(frame + 1);
+        return true;
+    }
+
+private:
+    std::unique_ptr<PictureSource> source_;
+    std::vector<uint8_t> rgba_;
+    Progress progress_;
+};
+
+// The command's sound in the output's sample format; what the sound lacks is silence.
+class SoundChunks {
+public:
+    SoundChunks(const ExportOptions& options, const ae_host::OutputSpecSettings& settings)
+        : source_(options.audio.empty() ? makeTone(settings.soundChannels, int(settings.soundRate))
+                                        : makeRawPcm(options.audio, settings.soundChannels)),
+          settings_(settings)
+    {
+    }
+
+    void operator()(int64_t first, int64_t count, std::vector<uint8_t>& bytes)
+    {
+        const int64_t given = source_->render(first, count, pcm_);
+        pcm_.resize(size_t(count) * size_t(settings_.soundChannels));
+        std::fill(pcm_.begin() + std::min<int64_t>(given, count) * settings_.soundChannels, pcm_.end(), int16_t(0));
+        ae_host::toSoundFormat(pcm_.data(), pcm_.size(), settings_.soundSampleSize, settings_.soundEncoding, bytes);
+    }
+
+private:
+    std::unique_ptr<SoundSource> source_;
+    ae_host::OutputSpecSettings settings_;
+    std::vector<int16_t> pcm_;
+};
+
+// The output module with the options a project saved: the quality in the module's flat form, or
+// a new one with its defaults.
+AEIO_OutSpecH addOutputModule(ae_host::Project& project, const ExportOptions& options,
+                              const ae_host::OutputSpecSettings& settings)
+{
+    AEIO_OutSpecH spec = nullptr;
+    A_Boolean interacted = 0;
+    const A_Err result = options.quality ? project.openOutputModule(R"({"quality":)" + std::to_string(*options.quality) +
+                                                                        "}" + std::string(1, '\0'),
+                                                                    settings, &spec, &interacted)
+                                         : project.addOutputModule(settings, &spec, &interacted);
+    if (result != A_Err_NONE)
+        throw std::runtime_error("the output module could not be added (" + std::to_string(result) + ")");
+    return spec;
+}
+
+// The output module's description of its settings, its lines joined.
+std::string videoSummaryOf(ae_host::OutputModule& module, AEIO_OutSpecH spec)
+{
+    AEIO_Verbiage verbiage{};
+    if (module.outputInfo(spec, &verbiage) != A_Err_NONE)
+        return {};
+    std::string summary;
+    for (const char c : std::string(verbiage.info))
+        summary += c == '\r' ? std::string(", ") : std::string(1, c);
+    return summary;
+}
+
+std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
+{
+    return std::to_string(int(settings.soundRate)) + " Hz, " + std::to_string(settings.soundChannels) +
+           " channels, " + (settings.soundEncoding == AEIO_E_UNSIGNED_PCM ? "unsigned " : "signed ") +
+           std::to_string(8 * settings.soundSampleSize) + "-bit";
+}
+
+} // namespace
+
+ExportReport runAfterEffectsExport(const ExportOptions& options)
+{
+    SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
+    const ae_host::OutputSpecSettings settings = outputSettingsOf(options, pictures.frames);
+
+    ae_host::AfterEffectsHost host;
+    const ae_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroAfterEffectsPlugin"));
+    if (const A_Err result = host.registerPlugin(plugin.entryPoint()))
+        throw std::runtime_error("the output module could not be registered (" + std::to_string(result) + ")");
+    ae_host::OutputModule module(host);
+    ae_host::Project project(host, module);
+    const AEIO_OutSpecH spec = addOutputModule(project, options, settings);
+
+    ExportReport report;
+    report.videoSummary = videoSummaryOf(module, spec);
+    report.audioSummary = audioSummaryOf(settings);
+    WorldPainter painter(std::move(pictures.source), pictures.frames);
+    SoundChunks sound(options, settings);
+    ae_host::RenderSources sources;
+    sources.picture = [&painter](int64_t frame, PF_EffectWorld& world, PF_PixelFormat format) {
+        return painter(frame, world, format);
+    };
+    if (options.withAudio)
+        sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
+            sound(first, count, bytes);
+        };
+    const auto start = std::chrono::steady_clock::now();
+    const ae_host::RenderOutcome outcome = ae_host::RenderQueue(host, module).render(spec, sources);
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    project.close();
+    host.shutDown();
+    if (outcome.result != A_Err_NONE)
+        throw std::runtime_error("the render failed: " + outcome.failed + " answered " + std::to_string(outcome.result));
+    for (const std::string& left : host.leftovers())
+        std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
+    report.frames = outcome.frames;
+    report.bytes = std::filesystem::file_size(options.output);
+    report.attempts = 1;
+    return report;
+}
