@@ -7,9 +7,9 @@ namespace premiere_test {
 ImportFixture::ImportFixture()
 {
     imImportInfoRec info{};
-    EXPECT_EQ(driver_.init(info), 400);
+    EXPECT_EQ(importer_.init(info), 400);
     imIndFormatRec format{};
-    EXPECT_EQ(driver_.getIndFormat(0, format), 0);
+    EXPECT_EQ(importer_.getIndFormat(0, format), 0);
     // Counted once the log file is open.
     environment_.logLinesThrough("initialising importer");
     descriptorsBefore_ = openDescriptors();
@@ -17,9 +17,10 @@ ImportFixture::ImportFixture()
 
 void ImportFixture::TearDown()
 {
-    if (driver_.privateData()) {
-        EXPECT_EQ(driver_.closeFile(), 0);
+    if (importer_.privateData()) {
+        EXPECT_EQ(importer_.closeFile(), 0);
     }
+    PluginExport::TearDown();
     EXPECT_EQ(host_.outstanding(), "");
     EXPECT_EQ(openDescriptors(), descriptorsBefore_) << "files left open";
 }
@@ -27,8 +28,8 @@ void ImportFixture::TearDown()
 imFileInfoRec8 ImportFixture::openAndDescribe(const std::string& path)
 {
     imFileInfoRec8 info{};
-    EXPECT_EQ(driver_.openFile(path), 0) << path;
-    EXPECT_EQ(driver_.getInfo(info), 0) << path;
+    EXPECT_EQ(importer_.openFile(path), 0) << path;
+    EXPECT_EQ(importer_.getInfo(info), 0) << path;
     return info;
 }
 
@@ -41,7 +42,7 @@ prTime ImportFixture::timeOf(int64_t frame, const imFileInfoRec8& info) const
 int32_t ImportFixture::frameAt(prTime time, PPixHand& frame, int width, int height, prPixelFormat format)
 {
     imFrameFormat wanted{width, height, format};
-    return driver_.getSourceVideo(time, wanted, frame);
+    return importer_.getSourceVideo(time, wanted, frame);
 }
 
 std::vector<uint8_t> ImportFixture::rowsOf(PPixHand frame, int width, int height)

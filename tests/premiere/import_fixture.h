@@ -1,12 +1,9 @@
 #pragma once
 
+#include "tests/premiere/export_fixture.h"
 #include "tests/premiere/import_movies.h"
-#include "tests/premiere/plugin_environment.h"
 
 #include "hosts/premiere/importer_driver.h"
-#include "hosts/premiere/plugin_library.h"
-#include "hosts/premiere/premiere_host.h"
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +15,10 @@ namespace premiere_test {
 
 inline constexpr prPixelFormat kBgra16 = kPrPixelFormat_BGRA_4444_16u;
 
-// The real plug-in library in the simulated Premiere Pro, ready to import files of a folder of
-// the test's own. Every case ends with the host and the process holding what they held before.
-class ImportFixture : public ::testing::Test {
+// The real plug-in library in the simulated Premiere Pro, its importer registered, ready to
+// import files of the test's folder (and to export them first, through the exporter). Every case
+// ends with the host and the process holding what they held before.
+class ImportFixture : public PluginExport {
 protected:
     ImportFixture();
     void TearDown() override;
@@ -34,11 +32,7 @@ protected:
     // The frame buffer's rows, bottom row first as they lie, without their padding.
     std::vector<uint8_t> rowsOf(PPixHand frame, int width, int height);
 
-    PluginEnvironment environment_;
-    premiere_host::PremiereHost host_;
-    premiere_host::PluginLibrary plugin_{TESSARO_PREMIERE_PLUGIN_PATH};
-    premiere_host::ImporterDriver driver_{host_, plugin_};
-    test_support::TempDir dir_;
+    premiere_host::ImporterDriver importer_{host_, plugin_};
     int descriptorsBefore_ = 0;
 };
 

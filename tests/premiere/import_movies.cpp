@@ -1,6 +1,7 @@
 #include "tests/premiere/import_movies.h"
 
 #include "codec_registration/codec_registry.h"
+#include "movie/stdio_movie_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <array>
@@ -46,17 +47,16 @@ ImportMovie writeImportMovie(const std::filesystem::path& path, const movie_test
     return movie;
 }
 
-ImportMovie exportedMovie(const std::filesystem::path& path, int width, int height, int frames, bool withAudio)
+std::vector<std::string> videoSamples(const std::string& path)
 {
-    movie_test::MovieSpec spec;
-    spec.settings.width = width;
-    spec.settings.height = height;
-    spec.settings.rate = {25, 1};
-    spec.samples = encodedFrames(width, height, frames);
-    spec.withAudio = withAudio;
-    spec.audio = {2, 48000, 2, kAudioSigned};
-    spec.audioChunkFrames = std::vector<size_t>(20, 4800);
-    return writeImportMovie(path, spec);
+    const auto reader = openStdioMovieReader(path, CodecRegistry::details().fourCC, [](const char*) {});
+    std::vector<std::string> samples;
+    std::vector<uint8_t> sample;
+    for (int frame = 0; frame < reader->numFrames(); ++frame) {
+        reader->readVideoFrame(frame, sample);
+        samples.emplace_back(sample.begin(), sample.end());
+    }
+    return samples;
 }
 
 std::vector<uint8_t> codecDecode(const std::string& sample, int width, int height)

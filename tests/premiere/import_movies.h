@@ -23,9 +23,8 @@ std::vector<std::string> encodedFrames(int width, int height, int frames);
 // Writes the movie the spec describes to `path`.
 ImportMovie writeImportMovie(const std::filesystem::path& path, const movie_test::MovieSpec& spec);
 
-// A movie as the exporter writes one: `frames` coded pictures at 25 per second, with two seconds
-// of 16-bit stereo sound at 48 kHz when `withAudio`.
-ImportMovie exportedMovie(const std::filesystem::path& path, int width, int height, int frames, bool withAudio);
+// The video samples of a Tessaro movie, in frame order, as the movie reader reads them.
+std::vector<std::string> videoSamples(const std::string& path);
 
 // The codec's own decode of a sample as the importer's host frames hold it: bottom-up BGRA with
 // 16-bit channels, rows packed.

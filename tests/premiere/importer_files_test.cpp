@@ -4,7 +4,6 @@
 #include "tests/premiere/import_fixture.h"
 #include "tests/premiere/record_bytes.h"
 
-#include "hosts/premiere/exporter_driver.h"
 #include "tests/movie/program_runner.h"
 
 #include <cstdint>
@@ -26,7 +25,7 @@ protected:
     // A movie whose samples are not pictures: enough for what does not decode.
     premiere_test::ImportMovie fakeMovie(const std::string& name, movie_test::MovieSpec spec = {})
     {
-        return premiere_test::writeImportMovie(dir_ / name, spec);
+        return premiere_test::writeImportMovie(folder_ / name, spec);
     }
 };
 
@@ -59,10 +58,10 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
         spec.audioChunkFrames = {1000, 234};
         const auto movie = fakeMovie(std::string(c.name) + ".mov", spec);
 
-        ASSERT_EQ(driver_.openFile(movie.path.string()), 0) << c.name;
+        ASSERT_EQ(importer_.openFile(movie.path.string()), 0) << c.name;
         imFileInfoRec8 info = patterned<imFileInfoRec8>(0x6B);
         const imFileInfoRec8 before = premiere_test::bytewiseCopy(info);
-        ASSERT_EQ(driver_.getInfo(info), 0) << c.name;
+        ASSERT_EQ(importer_.getInfo(info), 0) << c.name;
         EXPECT_EQ(info.accessModes, 4) << c.name;
         EXPECT_EQ(info.supportsAsyncIO, 0) << c.name;
         EXPECT_EQ(info.supportsGetSourceVideo, 1) << c.name;
@@ -91,7 +90,7 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
             EXPECT_TRUE(premiere_test::sameBytes(info.audioInfo, before.audioInfo)) << c.name;
             EXPECT_EQ(info.audioDuration, before.audioDuration) << c.name;
         }
-        EXPECT_EQ(driver_.closeFile(), 0);
+        EXPECT_EQ(importer_.closeFile(), 0);
     }
 }
 
@@ -106,45 +105,45 @@ TEST_F(ImportFiles, OlderHostsGetNoAccessModes)
 TEST_F(ImportFiles, OpenQuietReopenAndClose)
 {
     const auto movie = fakeMovie("life.mov");
-    ASSERT_EQ(driver_.openFile(movie.path.string()), 0);
-    void* record = driver_.privateData();
+    ASSERT_EQ(importer_.openFile(movie.path.string()), 0);
+    void* record = importer_.privateData();
     ASSERT_NE(record, nullptr);
-    const imFileRef first = driver_.fileRef();
+    const imFileRef first = importer_.fileRef();
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(host_.memory().handlesInUse(), 1u);
     EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1);
 
     // A second open of the same record: a new stream takes the place of the old one.
-    ASSERT_EQ(driver_.openFile(movie.path.string()), 0);
-    EXPECT_EQ(driver_.privateData(), record);
+    ASSERT_EQ(importer_.openFile(movie.path.string()), 0);
+    EXPECT_EQ(importer_.privateData(), record);
     EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1);
     EXPECT_EQ(host_.memory().handlesInUse(), 1u);
 
     imFileInfoRec8 info{};
-    EXPECT_EQ(driver_.getInfo(info), 0);
-    EXPECT_EQ(driver_.quietFile(), 0);
-    EXPECT_EQ(driver_.fileRef(), reinterpret_cast<imFileRef>(~uintptr_t(0)));
+    EXPECT_EQ(importer_.getInfo(info), 0);
+    EXPECT_EQ(importer_.quietFile(), 0);
+    EXPECT_EQ(importer_.fileRef(), reinterpret_cast<imFileRef>(~uintptr_t(0)));
     EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_);
 
     // A quiet file has no stream to read.
     PPixHand frame = nullptr;
     EXPECT_EQ(frameAt(0, frame, 64, 48), 99);
     EXPECT_EQ(frame, nullptr);
-    EXPECT_EQ(driver_.getInfo(info), 99);
+    EXPECT_EQ(importer_.getInfo(info), 99);
     float sound[1];
     float* buffers[] = {sound};
-    EXPECT_EQ(driver_.importAudio(0, 1, buffers), 99);
+    EXPECT_EQ(importer_.importAudio(0, 1, buffers), 99);
     EXPECT_NE(environment_.logLinesThrough("import error: file is not open").size(), 0u);
 
-    ASSERT_EQ(driver_.openFile(movie.path.string()), 0);
-    EXPECT_EQ(driver_.getInfo(info), 0);
-    EXPECT_EQ(driver_.closeFile(), 0);
+    ASSERT_EQ(importer_.openFile(movie.path.string()), 0);
+    EXPECT_EQ(importer_.getInfo(info), 0);
+    EXPECT_EQ(importer_.closeFile(), 0);
     EXPECT_EQ(host_.memory().handlesInUse(), 0u);
 
     // Closing what holds no record does nothing.
     char* none = nullptr;
-    EXPECT_EQ(driver_.call(imCloseFile, nullptr, &none), 0);
-    EXPECT_EQ(driver_.call(imCloseFile, nullptr, nullptr), 0);
+    EXPECT_EQ(importer_.call(imCloseFile, nullptr, &none), 0);
+    EXPECT_EQ(importer_.call(imCloseFile, nullptr, nullptr), 0);
 }
 
 // A movie the codec cannot decode replaces the file on disk between two opens of one record:
@@ -155,17 +154,17 @@ TEST_F(ImportFiles, AFailedReopenLeavesTheOpenFileAsItWas)
     spec.settings.width = 32;
     spec.settings.height = 16;
     spec.samples = premiere_test::encodedFrames(32, 16, 1);
-    const auto movie = premiere_test::writeImportMovie(dir_ / "replaced.mov", spec);
+    const auto movie = premiere_test::writeImportMovie(folder_ / "replaced.mov", spec);
     const imFileInfoRec8 info = openAndDescribe(movie.path.string());
-    const imFileRef fileRef = driver_.fileRef();
+    const imFileRef fileRef = importer_.fileRef();
 
     movie_test::MovieSpec huge;
     huge.settings.width = 20000;  // more than the codec decodes, less than a host rectangle holds
     huge.settings.height = 16;
     fakeMovie("huge.mov", huge);
-    std::filesystem::rename(dir_ / "huge.mov", movie.path);
-    EXPECT_EQ(driver_.openFile(movie.path.string()), 2);
-    EXPECT_EQ(driver_.fileRef(), fileRef);
+    std::filesystem::rename(folder_ / "huge.mov", movie.path);
+    EXPECT_EQ(importer_.openFile(movie.path.string()), 2);
+    EXPECT_EQ(importer_.fileRef(), fileRef);
     EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1);
 
     PPixHand frame = nullptr;
@@ -178,8 +177,8 @@ TEST_F(ImportFiles, AFailedReopenLeavesTheOpenFileAsItWas)
 TEST_F(ImportFiles, UnreadableFilesAreRefusedAtOpen)
 {
     const auto good = fakeMovie("good.mov");
-    writeFile(dir_ / "random.mov", movie_test::sampleBytes(7, 100000));
-    writeFile(dir_ / "truncated.mov", good.written.bytes.substr(0, good.written.bytes.size() - 200));
+    writeFile(folder_ / "random.mov", movie_test::sampleBytes(7, 100000));
+    writeFile(folder_ / "truncated.mov", good.written.bytes.substr(0, good.written.bytes.size() - 200));
     movie_test::MovieSpec wide;
     wide.settings.width = 32768;
     wide.settings.height = 16;
@@ -189,18 +188,18 @@ TEST_F(ImportFiles, UnreadableFilesAreRefusedAtOpen)
     tall.settings.height = 40000;
     fakeMovie("too tall.mov", tall);
     const auto made = movie_test::runProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25",
-                                              "-frames:v", "3", "-c:v", "mjpeg", (dir_ / "mjpeg.mov").string()});
+                                              "-frames:v", "3", "-c:v", "mjpeg", (folder_ / "mjpeg.mov").string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     for (const char* name : {"missing.mov", "random.mov", "truncated.mov", "too wide.mov", "too tall.mov",
                              "mjpeg.mov"}) {
-        EXPECT_EQ(driver_.openFile((dir_ / name).string()), 2) << name;
-        EXPECT_NE(driver_.privateData(), nullptr) << name;
-        EXPECT_EQ(driver_.fileRef(), nullptr) << name;
+        EXPECT_EQ(importer_.openFile((folder_ / name).string()), 2) << name;
+        EXPECT_NE(importer_.privateData(), nullptr) << name;
+        EXPECT_EQ(importer_.fileRef(), nullptr) << name;
         EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_) << name;
         imFileInfoRec8 info{};
-        EXPECT_EQ(driver_.getInfo(info), 99) << name;
-        EXPECT_EQ(driver_.closeFile(), 0) << name;
+        EXPECT_EQ(importer_.getInfo(info), 99) << name;
+        EXPECT_EQ(importer_.closeFile(), 0) << name;
         EXPECT_EQ(host_.outstanding(), "") << name;
     }
 }
@@ -213,7 +212,7 @@ TEST_F(ImportFiles, ACorruptSampleFailsItsFrameOnly)
     spec.settings.height = kHeight;
     spec.samples = premiere_test::encodedFrames(kWidth, kHeight, 3);
     spec.samples[1][0] = '0';  // the packed frame's magic, "1XVQ"
-    const auto movie = premiere_test::writeImportMovie(dir_ / "corrupt.mov", spec);
+    const auto movie = premiere_test::writeImportMovie(folder_ / "corrupt.mov", spec);
     const imFileInfoRec8 info = openAndDescribe(movie.path.string());
 
     PPixHand frame = nullptr;
@@ -294,13 +293,13 @@ TEST_P(WithheldFrameServices, AnswerAnErrorAndLeaveNothing)
     const Withholding& c = GetParam();
     movie_test::MovieSpec spec;
     spec.samples = premiere_test::encodedFrames(64, 48, 1);
-    const auto movie = premiere_test::writeImportMovie(dir_ / "withheld.mov", spec);
+    const auto movie = premiere_test::writeImportMovie(folder_ / "withheld.mov", spec);
     if (c.refusedSuite)
         host_.suites().refuse(c.refusedSuite);
-    ASSERT_EQ(driver_.openFile(movie.path.string()), 0);
+    ASSERT_EQ(importer_.openFile(movie.path.string()), 0);
     imFileInfoRec8 info{};
     if (std::string(c.name) != "NoInformationRead") {
-        ASSERT_EQ(driver_.getInfo(info), 0);
+        ASSERT_EQ(importer_.getInfo(info), 0);
     }
     if (c.failing != HostOperation::Count)
         host_.faults().inject(c.failing, prSuiteError_Failed, 0, premiere_host::HostFaults::kForever);
@@ -319,21 +318,21 @@ TEST_F(ImportFiles, NoMemoryForTheRecordAnswersAnErrorAndPublishesNothing)
 {
     const auto movie = fakeMovie("no memory.mov");
     host_.faults().inject(HostOperation::NewHandle, 0);
-    EXPECT_EQ(driver_.openFile(movie.path.string()), 99);
-    EXPECT_EQ(driver_.privateData(), nullptr);
-    EXPECT_EQ(driver_.fileRef(), nullptr);
+    EXPECT_EQ(importer_.openFile(movie.path.string()), 99);
+    EXPECT_EQ(importer_.privateData(), nullptr);
+    EXPECT_EQ(importer_.fileRef(), nullptr);
     EXPECT_NE(environment_.logLinesThrough("import error: could not allocate the file's record").size(), 0u);
     // The next open finds memory again.
-    EXPECT_EQ(driver_.openFile(movie.path.string()), 0);
+    EXPECT_EQ(importer_.openFile(movie.path.string()), 0);
 }
 
 TEST_F(ImportFiles, InformationWithoutABasicSuiteIsAnErrorAndTheHandleIsUnlocked)
 {
     const auto movie = fakeMovie("no suites.mov");
-    ASSERT_EQ(driver_.openFile(movie.path.string()), 0);
+    ASSERT_EQ(importer_.openFile(movie.path.string()), 0);
     host_.withholdBasicSuite();
     imFileInfoRec8 info{};
-    EXPECT_EQ(driver_.getInfo(info), 99);
+    EXPECT_EQ(importer_.getInfo(info), 99);
     EXPECT_EQ(host_.faults().calls(HostOperation::LockHandle), 1);
     EXPECT_EQ(host_.faults().calls(HostOperation::UnlockHandle), 1);
     EXPECT_NE(environment_.logLinesThrough("import error: no BasicSuite available").size(), 0u);
@@ -364,7 +363,7 @@ TEST_F(ImportFiles, SoundOutsideTheTrackIsSilence)
     for (const auto& c : cases) {
         std::vector<float> left(c.size, 9.0f), right(c.size, 9.0f);
         float* buffers[] = {left.data(), right.data()};
-        ASSERT_EQ(driver_.importAudio(c.position, c.size, buffers), 0) << c.position;
+        ASSERT_EQ(importer_.importAudio(c.position, c.size, buffers), 0) << c.position;
         for (int64_t i = 0; i < int64_t(c.size); ++i) {
             const bool sound = i >= c.firstSound && i < c.firstSound + c.soundFrames;
             const int64_t frame = sound ? std::max<int64_t>(c.position, 0) + (i - c.firstSound) : 0;
@@ -380,7 +379,7 @@ TEST_F(ImportFiles, SoundFromAMovieWithoutItIsAnError)
     openAndDescribe(movie.path.string());
     float sound[4];
     float* buffers[] = {sound};
-    EXPECT_EQ(driver_.importAudio(0, 4, buffers), 99);
+    EXPECT_EQ(importer_.importAudio(0, 4, buffers), 99);
     EXPECT_NE(environment_.logLinesThrough("import error: no audio").size(), 0u);
 }
 
@@ -393,8 +392,8 @@ TEST_F(ImportFiles, SoundIntoMissingBuffersIsAnError)
     openAndDescribe(movie.path.string());
     float left[4];
     float* oneBuffer[] = {left, nullptr};
-    EXPECT_EQ(driver_.importAudio(0, 4, oneBuffer), 99);
-    EXPECT_EQ(driver_.importAudio(0, 4, nullptr), 99);
+    EXPECT_EQ(importer_.importAudio(0, 4, oneBuffer), 99);
+    EXPECT_EQ(importer_.importAudio(0, 4, nullptr), 99);
     EXPECT_NE(environment_.logLinesThrough("import error: no audio buffers").size(), 0u);
 }
 
@@ -403,10 +402,9 @@ TEST_F(ImportFiles, ImportAfterTheExportersShutDownFindsTheCodecAgain)
 {
     movie_test::MovieSpec spec;
     spec.samples = premiere_test::encodedFrames(64, 48, 1);
-    const auto movie = premiere_test::writeImportMovie(dir_ / "after shut-down.mov", spec);
-    premiere_host::ExporterDriver exporter(host_, plugin_);
-    ASSERT_EQ(exporter.startup().exporters.size(), 1u);
-    EXPECT_EQ(exporter.shutdown(), exResult_Unsupported);
+    const auto movie = premiere_test::writeImportMovie(folder_ / "after shut-down.mov", spec);
+    ASSERT_EQ(driver_.startup().exporters.size(), 1u);
+    EXPECT_EQ(driver_.shutdown(), exResult_Unsupported);
 
     const imFileInfoRec8 info = openAndDescribe(movie.path.string());
     PPixHand frame = nullptr;
