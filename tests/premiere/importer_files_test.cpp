@@ -46,6 +46,8 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
         {"8-bit unsigned mono", 16, 16, {24, 1}, 3, true, {1, 8000, 1, kAudioUnsigned}, 24, 1, 3, 1},
         {"8-bit signed", 16, 16, {24, 1}, 3, true, {1, 11025, 1, kAudioSigned}, 24, 1, 3, 2},
         {"32-bit six channels", 16, 16, {60, 1}, 3, true, {6, 44100, 4, kAudioSigned}, 60, 1, 3, 5},
+        // 3 frames of 2000000000 units each: the low 32 bits of 6000000000.
+        {"one frame in two days", 16, 16, {10007, 2000000000}, 3, false, {}, 10007, 2000000000, 1705032704, 0},
     };
     for (const auto& c : cases) {
         movie_test::MovieSpec spec;
@@ -183,6 +185,12 @@ TEST_F(ImportFiles, UnreadableFilesAreRefusedAtOpen)
     wide.settings.width = 32768;
     wide.settings.height = 16;
     fakeMovie("too wide.mov", wide);
+    // The picture's width in the sample description, 28 bytes into it, made 0.
+    std::string noPicture = good.written.bytes;
+    const size_t entry = noPicture.find("qvxc", noPicture.find("stsd"));
+    ASSERT_NE(entry, std::string::npos);
+    noPicture.replace(entry + 28, 2, 2, '\0');
+    writeFile(folder_ / "no picture.mov", noPicture);
     movie_test::MovieSpec tall;
     tall.settings.width = 16;
     tall.settings.height = 40000;
@@ -191,8 +199,8 @@ TEST_F(ImportFiles, UnreadableFilesAreRefusedAtOpen)
                                               "-frames:v", "3", "-c:v", "mjpeg", (folder_ / "mjpeg.mov").string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
-    for (const char* name : {"missing.mov", "random.mov", "truncated.mov", "too wide.mov", "too tall.mov",
-                             "mjpeg.mov"}) {
+    for (const char* name : {"missing.mov", "random.mov", "truncated.mov", "no picture.mov", "too wide.mov",
+                             "too tall.mov", "mjpeg.mov"}) {
         EXPECT_EQ(importer_.openFile((folder_ / name).string()), 2) << name;
         EXPECT_NE(importer_.privateData(), nullptr) << name;
         EXPECT_EQ(importer_.fileRef(), nullptr) << name;
