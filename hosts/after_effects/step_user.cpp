@@ -36,6 +36,12 @@ void actOn(TKUserAction& action, TKActionKind kind, int element)
 
 } // namespace
 
+std::vector<DialogStep> StepUser::stepsLeft() const
+{
+    // The step at the front awaiting the result of its action is the one the window closed on.
+    return {steps_.begin() + (progress_.acted ? 1 : 0), steps_.end()};
+}
+
 void StepUser::addSteps(const std::vector<DialogStep>& steps)
 {
     steps_.insert(steps_.end(), steps.begin(), steps.end());

@@ -14,6 +14,10 @@ namespace ae_host {
 // disabled control, a refused number) fails, and the steps given with it are dropped. With no
 // steps left and none to come, the user presses Cancel, or walks away from a window without one.
 class StepUser : public ScreenUser {
+public:
+    // Steps given that were never taken: those after the one that closed the window.
+    std::vector<DialogStep> stepsLeft() const;
+
 protected:
     // More steps, once the earlier ones are done; false when the user has nothing more to do.
     virtual bool moreSteps(const SeenWindow& window, std::vector<DialogStep>& steps) = 0;

@@ -1,5 +1,6 @@
 #include "after_effects_export.h"
 
+#include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -143,6 +144,15 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     ae_host::OutputModule module(host);
     ae_host::Project project(host, module);
     const AEIO_OutSpecH spec = addOutputModule(project, options, settings);
+    if (options.dialog) {
+        try {
+            runOptionsDialog(module, spec, options.dialogScript);
+        } catch (...) {
+            project.close();
+            host.shutDown();
+            throw;
+        }
+    }
 
     ExportReport report;
     report.videoSummary = videoSummaryOf(module, spec);

@@ -27,7 +27,7 @@ int64_t parseInteger(const std::string& text, int base, const std::string& what)
 } // namespace
 
 CommandLine::CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions,
-                         const std::vector<std::string>& flags)
+                         const std::vector<std::string>& flags, const std::vector<std::string>& optionalValueOptions)
 {
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -39,6 +39,9 @@ CommandLine::CommandLine(const std::vector<std::string>& words, const std::vecto
             if (i + 1 >= words.size())
                 throw std::invalid_argument(word + " needs a value");
             values_[word] = words[++i];
+        } else if (contains(optionalValueOptions, word)) {
+            const bool valueFollows = i + 1 < words.size() && words[i + 1].rfind("--", 0) != 0;
+            values_[word] = valueFollows ? words[++i] : "";
         } else {
             throw std::invalid_argument("unknown option " + word);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,10 @@
 // options. Every option must be one the command declared.
 class CommandLine {
 public:
-    // valueOptions take the next word as their value; flags take none.
+    // valueOptions take the next word as their value; flags take none; optionalValueOptions take
+    // the next word unless there is none or it is another option (their value is then empty).
     CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions,
-                const std::vector<std::string>& flags);
+                const std::vector<std::string>& flags, const std::vector<std::string>& optionalValueOptions = {});
 
     const std::vector<std::string>& positional() const { return positional_; }
     bool has(const std::string& option) const { return values_.count(option) != 0; }
@@ -21,6 +23,13 @@ public:
 private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> values_;
+};
+
+// What the user asked for cannot be done as asked: the program says why and exits 2, as for a
+// command it cannot read, but without repeating the usage.
+class CommandRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // "1920x1080" → width and height, each 1..65535. Throws std::invalid_argument.

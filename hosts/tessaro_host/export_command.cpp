@@ -4,6 +4,11 @@
 #include "command_line.h"
 #include "premiere_export.h"
 
+#include "hosts/after_effects/dialog_script.h"
+
+#include <fstream>
+#include <ios>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -36,12 +41,34 @@ std::optional<int> chosen(const CommandLine& line, const std::string& option, in
     return int(line.integer(option, 0, min, max));
 }
 
+// "@FILE": the steps written in FILE, a line or a comma between steps; anything else: the steps.
+std::string dialogScriptOf(const std::string& given)
+{
+    if (given.empty() || given[0] != '@')
+        return given;
+    const std::string path = given.substr(1);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file.is_open() || file.bad() || text.bad())
+        throw std::invalid_argument("cannot read the dialog script " + path);
+    std::string steps = text.str();
+    for (char& c : steps)
+        if (c == '\n' || c == '\r')
+            c = ',';
+    // An empty script would mean the keyboard; a file that names no step is a mistake.
+    if (ae_host::parseDialogScript(steps).empty())
+        throw std::invalid_argument("the dialog script " + path + " holds no step");
+    return steps;
+}
+
 // Worlds and sound samples are After Effects' choices; the Premiere Pro exporter has its own.
 void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
 {
-    const bool given = line.has("--depth") || line.has("--audio-bytes") || line.has("--audio-unsigned");
+    const bool given =
+        line.has("--depth") || line.has("--audio-bytes") || line.has("--audio-unsigned") || line.has("--dialog");
     if (given && options.host != "aftereffects")
-        throw std::invalid_argument("--depth, --audio-bytes and --audio-unsigned are for --host aftereffects");
+        throw std::invalid_argument("--depth, --audio-bytes, --audio-unsigned and --dialog are for --host aftereffects");
     options.depth = int(line.integer("--depth", options.depth, 8, 32));
     if (options.depth != 8 && options.depth != 16 && options.depth != 32)
         throw std::invalid_argument("--depth must be 8, 16 or 32");
@@ -49,6 +76,9 @@ void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
     if (options.audioBytes == 3)
         throw std::invalid_argument("--audio-bytes must be 1, 2 or 4");
     options.audioUnsigned = line.has("--audio-unsigned");
+    options.dialog = line.has("--dialog");
+    options.dialogScript = dialogScriptOf(line.text("--dialog", ""));
+    ae_host::parseDialogScript(options.dialogScript);  // a script that cannot be read is refused now
 }
 
 } // namespace
@@ -58,7 +88,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& words)
     const CommandLine line(words,
                            {"--host", "--plugins", "--size", "--rate", "--frames", "--quality", "--video", "--audio",
                             "--audio-rate", "--audio-channels", "--depth", "--audio-bytes"},
-                           {"--alpha", "--no-audio", "--audio-unsigned"});
+                           {"--alpha", "--no-audio", "--audio-unsigned"}, {"--dialog"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("export needs exactly one output file");
     ExportOptions options;

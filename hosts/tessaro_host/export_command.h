@@ -27,6 +27,11 @@ struct ExportOptions {
     int depth = 8;
     int audioBytes = 2;
     bool audioUnsigned = false;
+    // After Effects: the user opens the output module's options window before the render and takes
+    // the steps of the script there (hosts/after_effects/dialog_script.h; "@FILE" on the command
+    // line reads them from FILE); without a script, the steps come from the keyboard.
+    bool dialog = false;
+    std::string dialogScript;
 };
 
 struct ExportReport {

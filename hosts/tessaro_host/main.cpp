@@ -1,6 +1,7 @@
 // tessaro-host: a simulated host. It exports and imports movies through the plug-ins, loaded and
 // driven the way their hosts drive them.
 
+#include "command_line.h"
 #include "export_command.h"
 #include "import_command.h"
 
@@ -22,7 +23,7 @@ const char* const kUsage =
     "                                   [--quality 1..5] [--alpha] [--audio-rate 44100|48000]\n"
     "                                   [--audio-channels 1|2|6] [--no-audio]\n"
     "                                   aftereffects: [--depth 8|16|32] [--audio-bytes 1|2|4]\n"
-    "                                                 [--audio-unsigned]\n"
+    "                                                 [--audio-unsigned] [--dialog [STEPS|@FILE]]\n"
     "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
     "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n";
 
@@ -78,6 +79,9 @@ int main(int argc, char** argv)
         if (words[0] == "import")
             return importCommand(rest);
         std::fprintf(stderr, "tessaro-host: unknown command %s\n%s", words[0].c_str(), kUsage);
+        return 2;
+    } catch (const CommandRefused& error) {
+        std::fprintf(stderr, "tessaro-host: %s\n", error.what());
         return 2;
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "tessaro-host: %s\n%s", error.what(), kUsage);

@@ -68,6 +68,29 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         EXPECT_THROW(parseExportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
 }
 
+// --dialog takes the next word as its steps unless it is another option, or there is none: then
+// the steps come from the keyboard.
+TEST(ExportOptions, DialogStepsAreOptional)
+{
+    const struct {
+        Words words;
+        const char* steps;
+        bool withAudio;
+    } cases[] = {
+        {{"a.mov", "--host", "aftereffects", "--dialog"}, "", true},
+        {{"a.mov", "--host", "aftereffects", "--dialog", "--no-audio"}, "", false},
+        {{"--dialog", "Quality=Best,OK", "a.mov", "--host", "aftereffects"}, "Quality=Best,OK", true},
+    };
+    for (const auto& c : cases) {
+        const ExportOptions options = parseExportOptions(c.words);
+        EXPECT_TRUE(options.dialog) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(options.dialogScript, c.steps) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(options.output, "a.mov") << ::testing::PrintToString(c.words);
+        EXPECT_EQ(options.withAudio, c.withAudio) << ::testing::PrintToString(c.words);
+    }
+    EXPECT_FALSE(parseExportOptions({"a.mov", "--host", "aftereffects"}).dialog);
+}
+
 TEST(ImportOptions, NeedAMovieAndAnOutput)
 {
     const ImportOptions options = parseImportOptions(

@@ -1,7 +1,9 @@
 // tessaro-host exporting through the After Effects output module: every depth of the rendered
-// worlds and every sound format a movie takes, read back by FFmpeg's programs and by an import.
+// worlds and every sound format a movie takes, read back by FFmpeg's programs and by an import;
+// the output module's options window worked by a script and at a terminal.
 
 #include "tests/hosts/rgba_psnr.h"
+#include "tests/hosts/terminal_run.h"
 #include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -190,6 +192,135 @@ TEST(TessaroHostAfterEffects, RefusesWhatTheOutputModuleRefuses)
         const auto usage = tessaroHost(arguments);
         EXPECT_EQ(usage.exitCode, 2) << options.back();
         EXPECT_NE(usage.err.find("usage:"), std::string::npos) << usage.err;
+    }
+}
+
+std::vector<std::string> dialogExport(const std::filesystem::path& movie, const std::filesystem::path& video)
+{
+    return {"export", movie.string(), "--host", "aftereffects", "--size", "40x24", "--video", video.string(),
+            "--no-audio"};
+}
+
+// The options window opens on the options the output module holds, and what the user does there
+// drives the render: the movie is the one the same choice made without the window.
+TEST(TessaroHostAfterEffects, TheOptionsWindowChoosesTheQuality)
+{
+    TempDir dir;
+    test_support::writeFile(dir / "in.rgba", rawPictures());
+    test_support::writeFile(dir / "best.steps", "Quality = Best\nOK\n");
+    const struct {
+        const char* saved;  // the quality the project saved, or none: the module's default
+        std::string steps;
+        const char* same;   // the quality given without the window that makes the same movie
+        const char* shown;
+    } cases[] = {
+        {nullptr, "Quality=Best,OK", "5", "Best"},
+        {"1", "Quality=Best,OK", "5", "Best"},
+        {"3", "quality:=very good, ok", "2", "Very Good"},
+        {"2", "OK", "2", "Very Good"},
+        {"1", "Quality=Best,Cancel", "1", "Good"},
+        {"1", "Cancel", "1", "Good"},
+        {"1", "Quality=Best", "1", "Good"},  // pressing nothing ends as Cancel
+        {nullptr, "Quality=Good,Cancel", "4", "Optimal"},
+        {"1", "@" + (dir / "best.steps").string(), "5", "Best"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("saved ") + (c.saved ? c.saved : "none") + ", steps " + c.steps;
+        std::vector<std::string> withWindow = dialogExport(dir / "window.mov", dir / "in.rgba");
+        if (c.saved)
+            withWindow.insert(withWindow.end(), {"--quality", c.saved});
+        withWindow.insert(withWindow.end(), {"--dialog", c.steps});
+        const auto chosen = tessaroHost(withWindow);
+        ASSERT_EQ(chosen.exitCode, 0) << what << "\n" << chosen.err;
+        EXPECT_NE(chosen.out.find(std::string("Quality setting: ") + c.shown + "\n"), std::string::npos)
+            << what << "\n" << chosen.out;
+
+        std::vector<std::string> without = dialogExport(dir / "plain.mov", dir / "in.rgba");
+        without.insert(without.end(), {"--quality", c.same});
+        ASSERT_EQ(tessaroHost(without).exitCode, 0) << what;
+        EXPECT_EQ(readFile(dir / "window.mov"), readFile(dir / "plain.mov")) << what;
+    }
+    const auto probe = movie_test::probe(dir / "window.mov", {"-show_streams"});
+    const nlohmann::json* video = streamOf(probe, "video");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->at("nb_frames"), std::to_string(kFrames));
+}
+
+// A script the user cannot follow is refused before the render: no movie is made, and one already
+// there is left as it was.
+TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
+{
+    TempDir dir;
+    test_support::writeFile(dir / "in.rgba", rawPictures());
+    test_support::writeFile(dir / "empty.steps", "\n\n");
+    const auto old = dir / "old.mov";
+    test_support::writeFile(old, "the user's old movie");
+    const struct {
+        std::string steps;
+        const char* message;
+    } cases[] = {
+        {"Quality=Superb,OK", "the row \"Quality:\" has no item \"Superb\""},
+        {"Chunks=3,OK", "no row \"Chunks\""},
+        {"Apply", "no button \"Apply\""},
+        {"OK,Quality=Best", "the options dialog closed before \"Quality=Best\""},
+        {"=Best", "dialog step \"=Best\" names nothing"},
+        {"Quality=", "dialog step \"Quality=\" sets nothing"},
+        {"@" + (dir / "missing.steps").string(), "cannot read the dialog script"},
+        {"@" + (dir / "empty.steps").string(), "holds no step"},
+        {"", "standard input is not a terminal"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& movie : {dir / "new.mov", old}) {
+            std::vector<std::string> arguments = dialogExport(movie, dir / "in.rgba");
+            arguments.push_back("--dialog");
+            if (!c.steps.empty())
+                arguments.push_back(c.steps);
+            const auto refused = tessaroHost(arguments);
+            EXPECT_EQ(refused.exitCode, 2) << c.steps;
+            EXPECT_NE(refused.err.find(c.message), std::string::npos) << c.steps << "\n" << refused.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.mov")) << c.steps;
+        EXPECT_EQ(readFile(old), "the user's old movie") << c.steps;
+    }
+    const auto premiere = tessaroHost({"export", (dir / "new.mov").string(), "--dialog", "OK"});
+    EXPECT_EQ(premiere.exitCode, 2);
+    EXPECT_NE(premiere.err.find("--dialog are for --host aftereffects"), std::string::npos) << premiere.err;
+}
+
+// Without a script, a person at the terminal sees the window as text and types the steps; a step
+// that cannot be done is explained and the next line taken.
+TEST(TessaroHostAfterEffects, TheOptionsWindowAtATerminal)
+{
+    TempDir dir;
+    test_support::writeFile(dir / "in.rgba", rawPictures());
+    std::vector<std::string> arguments = dialogExport(dir / "typed.mov", dir / "in.rgba");
+    arguments.insert(arguments.begin(), TESSARO_HOST_PATH);
+    arguments.insert(arguments.end(), {"--quality", "1", "--dialog"});
+    const struct {
+        const char* typed;
+        const char* same;   // the quality given without the window that makes the same movie
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Quality=Superb\nQuality=Best\nOK\n", "5",
+         {"Tessaro by Orvane", "Quality:  Good  [Good | Very Good | Excellent | Optimal | Best]", "[Cancel] [OK]",
+          "the row \"Quality:\" has no item \"Superb\"", "Quality:  Best  [",
+          "Quality setting: Best"}},
+        {"Quality=Best\n\x04", "1", {"Quality:  Best  [", "Quality setting: Good"}},  // the end of the input
+        {"Quality=Best,Cancel\n", "1", {"Quality setting: Good"}},
+    };
+    for (const auto& c : cases) {
+        const host_test::TerminalResult typed = host_test::runAtTerminal(arguments, c.typed);
+        ASSERT_EQ(typed.exitCode, 0) << c.typed << "\n" << typed.screen;
+        size_t at = 0;
+        for (const std::string& text : c.shown) {
+            const size_t found = typed.screen.find(text, at);
+            ASSERT_NE(found, std::string::npos) << c.typed << ": " << text << " after " << at << "\n" << typed.screen;
+            at = found + text.size();
+        }
+        std::vector<std::string> without = dialogExport(dir / "plain.mov", dir / "in.rgba");
+        without.insert(without.end(), {"--quality", c.same});
+        ASSERT_EQ(tessaroHost(without).exitCode, 0);
+        EXPECT_EQ(readFile(dir / "typed.mov"), readFile(dir / "plain.mov")) << c.typed;
     }
 }
 
