@@ -224,13 +224,12 @@ void chromaOfPlanes(const PicturePlanes& planes, uint32_t side, uint32_t firstX,
 
 void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture& picture,
                          const PicturePlanes& planes, const ChromaLevelGrid& grid, const metal::texture2d& level,
-                         uint32_t firstX, uint32_t cellY)
+                         uint32_t firstX, uint32_t cellY, CellRowPixels& pixels)
 {
     const uint32_t side = 4 * step;
     const uint32_t originY = side * cellY;
     const uint32_t lanes = grid.cellsX - firstX < kChromaLanes ? grid.cellsX - firstX : kChromaLanes;
 
-    static thread_local CellRowPixels pixels;
     if (planes.valid())
         chromaOfPlanes(planes, side, firstX, lanes, originY, pixels);
     else
@@ -282,11 +281,14 @@ void CS_EncodeChromaBlocksHierarchy(const metal::KernelArguments& arguments, con
         const ClampedPicture picture(input, cb.TextureSizeX, cb.TextureSizeY);
         const PicturePlanes planes(arguments.buffer(kPicturePlanesBuffer), cb);
         const uint32_t firstX = group.positionInGrid.x * kChromaLanes;
+        // The group's scratch, like a GPU's threadgroup memory: nothing of it outlives the group or
+        // passes between threads. Each row writes all it reads, so it starts uninitialised.
+        CellRowPixels pixels;
         for (uint32_t y = 0; y < group.threadsPerThreadgroup.y; ++y) {
             const uint32_t cellY = group.positionInGrid.y * group.threadsPerThreadgroup.y + y;
             if (cellY >= grid.cellsY || firstX >= grid.cellsX)
                 break;
-            encodeChromaCellRow(cb, stepSize, picture, planes, grid, level, firstX, cellY);
+            encodeChromaCellRow(cb, stepSize, picture, planes, grid, level, firstX, cellY, pixels);
         }
         return;
     }
