@@ -14,6 +14,8 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-echo "configure: $dir (${sanitize:-optimised}${sanitize:+ sanitizer}, benchmarks $benchmarks)" >&2
+fresh=
+[[ -f $dir/CMakeCache.txt ]] || fresh="; a new folder: CMake checks the compiler and the packages first (some seconds)"
+echo "configure: $dir (${sanitize:-optimised}${sanitize:+ sanitizer}, benchmarks $benchmarks)$fresh" >&2
 cmake -S . -B "$dir" "${launcher[@]}" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_WERROR=ON -DTESSARO_SANITIZE="$sanitize" \
   -DTESSARO_BUILD_BENCHMARKS="$benchmarks"

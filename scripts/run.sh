@@ -34,11 +34,21 @@ ffprobe -v error -show_entries stream=codec_type,codec_tag_string,width,height,r
 echo "== import through the Premiere Pro plug-in"
 "$host" import "$movie" --out /dev/null --audio-out /dev/null
 
-echo "== round trip (first 30 frames)"
-"$host" import "$movie" --out "$out/decoded.rgba64" --count 30 >/dev/null
-ffmpeg -v info -nostats -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
-  -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" -frames:v 30 \
-  -lavfi "[0:v]format=rgb48le[a];[1:v]format=rgb48le[b];[a][b]psnr" -f null - 2>&1 | grep -o 'PSNR.*' || true
+compared=30
+echo "== round trip: the first $compared frames read back through the importer against the pictures exported"
+"$host" import "$movie" --out "$out/decoded.rgba64" --count "$compared" >/dev/null
+# FFmpeg's psnr filter over red, green and blue at 16 bits (the source is opaque: alpha is left out);
+# it prints "PSNR r:.. g:.. b:.. average:.. min:.. max:..", in decibels, min and max over the frames.
+psnr=$(ffmpeg -v info -nostats -f rawvideo -pix_fmt rgba64le -s "$size" -i "$out/decoded.rgba64" \
+  -f rawvideo -pix_fmt rgba -s "$size" -i "$out/source.rgba" -frames:v "$compared" \
+  -lavfi "[0:v]format=rgb48le[a];[1:v]format=rgb48le[b];[a][b]psnr" -f null - 2>&1 | grep -o 'PSNR r:.*' || true)
+if [[ ! $psnr =~ r:([^ ]+)\ g:([^ ]+)\ b:([^ ]+)\ average:([^ ]+)\ min:([^ ]+)\ max:([^ ]+) ]]; then
+  echo "run: FFmpeg's psnr filter reported no figures for the round trip" >&2
+  exit 1
+fi
+m=("${BASH_REMATCH[@]}")
+echo "round trip: PSNR ${m[4]} dB over the $compared frames (red ${m[1]} dB, green ${m[2]} dB, blue ${m[3]} dB;" \
+  "worst frame ${m[5]} dB, best ${m[6]} dB), higher is closer"
 rm -f "$out/source.rgba" "$out/decoded.rgba64"
 
 echo "movie written to $(realpath "$movie")"
