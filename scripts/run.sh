@@ -46,9 +46,10 @@ if [[ ! $psnr =~ r:([^ ]+)\ g:([^ ]+)\ b:([^ ]+)\ average:([^ ]+)\ min:([^ ]+)\ 
   echo "run: FFmpeg's psnr filter reported no figures for the round trip" >&2
   exit 1
 fi
-m=("${BASH_REMATCH[@]}")
-echo "round trip: PSNR ${m[4]} dB over the $compared frames (red ${m[1]} dB, green ${m[2]} dB, blue ${m[3]} dB;" \
-  "worst frame ${m[5]} dB, best ${m[6]} dB), higher is closer"
+m=()
+for figure in "${BASH_REMATCH[@]:1}"; do m+=("$(LC_NUMERIC=C printf '%.2f' "$figure")"); done
+echo "round trip: PSNR ${m[3]} dB over the $compared frames (red ${m[0]} dB, green ${m[1]} dB, blue ${m[2]} dB;" \
+  "worst frame ${m[4]} dB, best ${m[5]} dB), higher is closer"
 rm -f "$out/source.rgba" "$out/decoded.rgba64"
 
 echo "movie written to $(realpath "$movie")"
