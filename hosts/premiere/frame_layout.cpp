@@ -1,35 +1,65 @@
 #include "hosts/premiere/frame_layout.h"
 
-#include <array>
 #include <cstring>
 
 namespace premiere_host {
 
 namespace {
 
-// 8-bit channel values on the host's 16-bit scale, where 32768 is full.
-const std::array<uint16_t, 256>& sixteenBitScale()
+// Two pixels at a time, in vectors that every x86-64 processor has.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+
+// R G B A to B G R A.
+constexpr Words8 kToBgra = {2, 1, 0, 3, 6, 5, 4, 7};
+
+// An 8-bit channel value on the host's 16-bit scale, where 32768 is full: (v * 32768 + 127) / 255,
+// which is 128v + (128v + 127) / 255; below 65535, n / 255 is (n + 1 + n / 256) / 256. The same
+// steps serve one value and eight, so that rows are laid out many channels at a time.
+template <typename Value>
+Value onSixteenBitScale(Value v)
 {
-    static const std::array<uint16_t, 256> scale = [] {
-        std::array<uint16_t, 256> values{};
-        for (unsigned v = 0; v < 256; ++v)
-            values[v] = uint16_t((v * 32768u + 127u) / 255u);
-        return values;
-    }();
-    return scale;
+    const Value t = v << 7;
+    const Value n = t + 127;
+    return t + ((n + 1 + (n >> 8)) >> 8);
 }
 
-template <typename Channel, typename Convert>
-void layOutRows(const uint8_t* rgba, int width, int height, char* pixels, int32_t rowBytes, Convert convert)
+Words8 twoPixelsAsBgra(const uint8_t* rgba)
 {
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
-        char* row = pixels + size_t(height - 1 - y) * size_t(rowBytes);
-        for (int x = 0; x < width; ++x, in += 4) {
-            const Channel bgra[4] = {convert(in[2]), convert(in[1]), convert(in[0]), convert(in[3])};
-            std::memcpy(row + size_t(x) * sizeof bgra, bgra, sizeof bgra);
-        }
+    Bytes8 pixels;
+    std::memcpy(&pixels, rgba, sizeof pixels);
+    return __builtin_shuffle(__builtin_convertvector(pixels, Words8), kToBgra);
+}
+
+void layOutRow8(const uint8_t* rgba, int width, char* row)
+{
+    for (int x = 0; x < width; ++x) {
+        const uint8_t* in = rgba + 4 * x;
+        const uint8_t bgra[4] = {in[2], in[1], in[0], in[3]};
+        std::memcpy(row + 4 * x, bgra, sizeof bgra);
     }
+}
+
+void layOutRow16(const uint8_t* rgba, int width, char* row)
+{
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        const Words8 bgra = onSixteenBitScale(twoPixelsAsBgra(rgba + 4 * x));
+        std::memcpy(row + 8 * x, &bgra, sizeof bgra);
+    }
+    for (; x < width; ++x) {
+        const uint8_t* in = rgba + 4 * x;
+        const uint16_t bgra[4] = {onSixteenBitScale<uint16_t>(in[2]), onSixteenBitScale<uint16_t>(in[1]),
+                                  onSixteenBitScale<uint16_t>(in[0]), onSixteenBitScale<uint16_t>(in[3])};
+        std::memcpy(row + 8 * x, bgra, sizeof bgra);
+    }
+}
+
+template <typename LayOutRow>
+void layOutRows(const uint8_t* rgba, int width, int height, char* pixels, int32_t rowBytes, LayOutRow layOutRow)
+{
+    for (int y = 0; y < height; ++y)
+        layOutRow(rgba + size_t(y) * size_t(width) * 4, width, pixels + size_t(height - 1 - y) * size_t(rowBytes));
 }
 
 } // namespace
@@ -38,13 +68,11 @@ bool layOutPicture(const uint8_t* rgba, int width, int height, prPixelFormat for
 {
     switch (format) {
     case kPrPixelFormat_BGRA_4444_8u:
-        layOutRows<uint8_t>(rgba, width, height, pixels, rowBytes, [](uint8_t v) { return v; });
+        layOutRows(rgba, width, height, pixels, rowBytes, layOutRow8);
         return true;
-    case kPrPixelFormat_BGRA_4444_16u: {
-        const auto& scale = sixteenBitScale();
-        layOutRows<uint16_t>(rgba, width, height, pixels, rowBytes, [&](uint8_t v) { return scale[v]; });
+    case kPrPixelFormat_BGRA_4444_16u:
+        layOutRows(rgba, width, height, pixels, rowBytes, layOutRow16);
         return true;
-    }
     default:
         return false;
     }
