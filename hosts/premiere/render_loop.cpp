@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace premiere_host {
@@ -113,7 +114,8 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
     int32_t rowBytes = 0;
     if (!frame.handle() || !host.frames().storage(frame.handle(), pixels, rowBytes))
         return prSuiteError_OutOfMemory;
-    std::vector<uint8_t> rgba(size_t(plan.width) * size_t(plan.height) * 4);
+    // Every frame's picture is rendered whole into it before it is read: no need to clear it first.
+    const std::unique_ptr<uint8_t[]> rgba = std::make_unique_for_overwrite<uint8_t[]>(size_t(plan.width) * size_t(plan.height) * 4);
 
     prSuiteError answer = prSuiteError_None;
     for (uint32_t pass = 0; pass < passCount; ++pass) {
@@ -122,9 +124,9 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
             const uint32_t count = repeat == plan.repeats.end() ? 1 : repeat->second;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                pictures_->render(at, plan.width, plan.height, rgba.data());
+                pictures_->render(at, plan.width, plan.height, rgba.get());
             }
-            layOutPicture(rgba.data(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
+            layOutPicture(rgba.get(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
             record({pass, at, count});
             const int32_t result = onFrameComplete(pass, at, count, frame.handle(), callbackData);
             if (result != 0 && answer == prSuiteError_None)

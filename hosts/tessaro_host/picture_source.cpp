@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -50,12 +51,19 @@ public:
     bool render(int64_t index, std::vector<uint8_t>& rgba) override
     {
         memory::resizeOnHugePages(rgba, frameBytes_);
+        return renderInto(index, rgba.data(), frameBytes_);
+    }
+
+    bool renderInto(int64_t index, uint8_t* rgba, size_t bytes) override
+    {
+        if (bytes != frameBytes_)
+            return false;
         // Frames usually come in order: the file is only moved for a frame elsewhere.
         if (index != next_) {
             file_.clear();
             file_.seekg(std::streamoff(index) * std::streamoff(frameBytes_));
         }
-        file_.read(reinterpret_cast<char*>(rgba.data()), std::streamsize(frameBytes_));
+        file_.read(reinterpret_cast<char*>(rgba), std::streamsize(frameBytes_));
         next_ = index + 1;
         return size_t(file_.gcount()) == frameBytes_;
     }
@@ -67,6 +75,14 @@ private:
 };
 
 } // namespace
+
+bool PictureSource::renderInto(int64_t index, uint8_t* rgba, size_t bytes)
+{
+    if (!render(index, picture_) || picture_.size() != bytes)
+        return false;
+    std::memcpy(rgba, picture_.data(), bytes);
+    return true;
+}
 
 std::unique_ptr<PictureSource> makeGeneratedPictures(int width, int height)
 {

@@ -12,6 +12,12 @@ public:
     virtual ~PictureSource() = default;
     // Fills `rgba` with picture `index`, in any order; false when there is none.
     virtual bool render(int64_t index, std::vector<uint8_t>& rgba) = 0;
+    // The same into `bytes` bytes at `rgba`; false, with the bytes in any state, when there is no
+    // such picture or it has another size. A source that can, writes there directly.
+    virtual bool renderInto(int64_t index, uint8_t* rgba, size_t bytes);
+
+private:
+    std::vector<uint8_t> picture_;  // renderInto's picture when the source has no direct way
 };
 
 // A moving test picture: gradients, a moving square and an alpha ramp from left to right.

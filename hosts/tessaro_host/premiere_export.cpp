@@ -31,17 +31,15 @@ public:
 
     void render(int64_t frame, int width, int height, uint8_t* rgba) override
     {
+        // Straight into the host's picture: a frame of 1080p copied once more costs a millisecond.
         const size_t bytes = size_t(width) * size_t(height) * 4;
-        if (source_->render(frame, picture_) && picture_.size() == bytes)
-            std::memcpy(rgba, picture_.data(), bytes);
-        else
+        if (!source_->renderInto(frame, rgba, bytes))
             std::memset(rgba, 0, bytes);
         progress_.update(frame + 1);
     }
 
 private:
     std::unique_ptr<PictureSource> source_;
-    std::vector<uint8_t> picture_;
     Progress progress_;
 };
 
