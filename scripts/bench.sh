@@ -9,7 +9,8 @@
 #      disk, times an export of no frame (the process's own start, the plug-in's loading included)
 #      and an import of the movie through the Premiere Pro plug-in's importer, one frame at a time;
 #      each whole process BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak
-#      memory and CPU time, the ratios to HAP Alpha and ProRes 4444, and the machine's load average;
+#      memory and CPU time, the ratios to HAP Alpha and ProRes 4444, each target of the export and
+#      whether it is reached, and the machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
 #      the number of workers, synchronous import latency, and (in a process of its own) the memory
 #      per export job in flight.
@@ -73,7 +74,12 @@ line "ffmpeg -c:v hap -format hap_alpha -chunks 16" hap "$(size "$work/hap.mov")
 line "ffmpeg -c:v prores_ks -profile:v 4444" prores "$(size "$work/prores.mov")"
 awk -v t="$(median tessaro)" -v h="$(median hap)" -v p="$(median prores)" \
   'BEGIN { printf "  Tessaro / HAP Alpha: %.2f   / ProRes 4444: %.2f\n", h / t, p / t }'
-printf '  targets for the export: 120 frames/s, 2x HAP Alpha, peak 256 MiB\n'
+# Each target of the export beside the figure measured, and whether it is reached.
+awk -v t="$(median tessaro)" -v h="$(median hap)" -v m="$(peak tessaro)" -v n=$frames 'BEGIN {
+  printf "  target: at least 120 frames/s       %7.1f frames/s  %s\n", n / t, (n / t >= 120) ? "reached" : "not reached"
+  printf "  target: at least 2x HAP Alpha       %7.2fx          %s\n", h / t, (h / t >= 2) ? "reached" : "not reached"
+  printf "  target: peak memory at most 256 MiB %7d MiB       %s\n", m, (m <= 256) ? "reached" : "not reached"
+}'
 printf '  %-46s %6.3f s (process start and an empty movie: no frame)\n' "tessaro-host export --frames 0" "$(median start)"
 line "tessaro-host import (importer, to /dev/null)" import "        "
 echo
