@@ -1,5 +1,7 @@
 #include "hosts/premiere/frame_buffers.h"
 
+#include "platform/memory/huge_pages.h"
+
 #include <vector>
 
 // The host's side of the opaque frame buffer record.
@@ -49,7 +51,14 @@ PPixHand FrameBuffers::create(prPixelFormat format, const prRect& bounds)
         frame->pixels = std::move(spare_.back());
         spare_.pop_back();
     }
-    frame->pixels.assign(size_t(frame->rowBytes) * size_t(height), 0);
+    // Frame-sized memory on huge pages: touched for the first time a small page at a time, it
+    // costs many times more on some systems.
+    const size_t bytes = size_t(frame->rowBytes) * size_t(height);
+    if (frame->pixels.capacity() < bytes) {
+        frame->pixels.reserve(bytes);
+        memory::adviseHugePages(frame->pixels.data(), bytes);
+    }
+    frame->pixels.assign(bytes, 0);
     frame->self = frame.get();
     PPixHand handle = &frame->self;
     frames_.emplace(handle, std::move(frame));

@@ -2,10 +2,10 @@
 
 #include "hosts/premiere/frame_layout.h"
 #include "hosts/premiere/premiere_host.h"
+#include "platform/memory/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace premiere_host {
@@ -114,8 +114,8 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
     int32_t rowBytes = 0;
     if (!frame.handle() || !host.frames().storage(frame.handle(), pixels, rowBytes))
         return prSuiteError_OutOfMemory;
-    // Every frame's picture is rendered whole into it before it is read: no need to clear it first.
-    const std::unique_ptr<uint8_t[]> rgba = std::make_unique_for_overwrite<uint8_t[]>(size_t(plan.width) * size_t(plan.height) * 4);
+    std::vector<uint8_t> rgba;
+    memory::resizeOnHugePages(rgba, size_t(plan.width) * size_t(plan.height) * 4);
 
     prSuiteError answer = prSuiteError_None;
     for (uint32_t pass = 0; pass < passCount; ++pass) {
@@ -124,9 +124,9 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
             const uint32_t count = repeat == plan.repeats.end() ? 1 : repeat->second;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                pictures_->render(at, plan.width, plan.height, rgba.get());
+                pictures_->render(at, plan.width, plan.height, rgba.data());
             }
-            layOutPicture(rgba.get(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
+            layOutPicture(rgba.data(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
             record({pass, at, count});
             const int32_t result = onFrameComplete(pass, at, count, frame.handle(), callbackData);
             if (result != 0 && answer == prSuiteError_None)
