@@ -6,7 +6,7 @@
 #   3. exports them with tessaro-host through the Premiere Pro plug-in (the simulated Premiere Pro
 #      renders them as 16-bit frames, 0x10202, and the plug-in hands those to the session; quality
 #      4, no audio), encodes them with FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on
-#      disk, times an export of no frame (the process's own start, the plug-in's loading included)
+#      disk, times an export of one 16x16 frame (the process's own start, the plug-in's loading included)
 #      and an import of the movie through the Premiere Pro plug-in's importer, one frame at a time;
 #      each whole process BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak
 #      memory and CPU time, the ratios to HAP Alpha and ProRes 4444, each target of the export and
@@ -42,7 +42,7 @@ rawIn=(-f rawvideo -pix_fmt rgba -s 1920x1080 -i "$raw")
 add tessaro "$host" export "$work/tessaro.mov" --video "$raw" --size 1920x1080 --quality 4 --no-audio
 add hap ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format hap_alpha -chunks 16 "$work/hap.mov"
 add prores ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks -profile:v 4444 "$work/prores.mov"
-add start "$host" export "$work/empty.mov" --size 1920x1080 --no-audio --frames 0
+add start "$host" export "$work/tiny.mov" --size 16x16 --no-audio --frames 1
 add import "$host" import "$work/tessaro.mov" --out /dev/null
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
@@ -80,7 +80,7 @@ awk -v t="$(median tessaro)" -v h="$(median hap)" -v m="$(peak tessaro)" -v n=$f
   printf "  target: at least 2x HAP Alpha       %7.2fx          %s\n", h / t, (h / t >= 2) ? "reached" : "not reached"
   printf "  target: peak memory at most 256 MiB %7d MiB       %s\n", m, (m <= 256) ? "reached" : "not reached"
 }'
-printf '  %-46s %6.3f s (process start and an empty movie: no frame)\n' "tessaro-host export --frames 0" "$(median start)"
+printf '  %-46s %6.3f s (process start and a movie of one 16x16 frame)\n' "tessaro-host export --frames 1" "$(median start)"
 line "tessaro-host import (importer, to /dev/null)" import "        "
 echo
 

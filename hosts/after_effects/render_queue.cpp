@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace ae_host {
 
@@ -102,6 +104,20 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+namespace {
+
+// The module made or emptied the output when it started; a render that failed after that leaves
+// no half-made movie behind. A device or a link at the path is not the host's to remove.
+void removeFailedOutput(const OutputSpecSettings& settings)
+{
+    const std::filesystem::path path(settings.path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+        std::filesystem::remove(path, error);
+}
+
+} // namespace
+
 RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sources, const RenderPlan& plan)
 {
     const OutputSpecSettings settings = host_.outputSpecs().at(spec).settings;
@@ -128,6 +144,8 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     }
     if (plan.end)
         succeeded(outcome, "AEIO_EndAdding", module_.endAdding(spec));
+    if (outcome.result != A_Err_NONE)
+        removeFailedOutput(settings);
     return outcome;
 }
 

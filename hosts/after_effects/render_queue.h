@@ -43,8 +43,9 @@ int64_t soundFramesBefore(int64_t frame, const OutputSpecSettings& settings);
 // The render queue rendering one item into one output module: StartAdding; then, for each run of
 // frames, the sound up to the run's end in chunks (each at its first sample frame) followed by the
 // run's world; the rest of the output's sound; EndAdding. A callback that fails stops the render,
-// which still ends unless StartAdding failed. The world is the host's, disposed of when the render
-// is over.
+// which still ends unless StartAdding failed. A render that failed after its start removes the
+// output file the module made, as a host does (a regular file only). The world is the host's,
+// disposed of when the render is over.
 class RenderQueue {
 public:
     RenderQueue(AfterEffectsHost& host, OutputModule& module) : host_(host), module_(module) {}

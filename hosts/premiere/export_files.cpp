@@ -3,6 +3,7 @@
 #include "platform/premiere_sdk/pr_export_suites.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,10 @@ prSuiteError ExportFiles::open(int32_t fileObject)
     if (file->fd < 0)
         return prSuiteError_Failed;
     ++file->opens;
+    struct stat opened {};
+    file->regular = fstat(file->fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    file->device = uint64_t(opened.st_dev);
+    file->inode = uint64_t(opened.st_ino);
     return prSuiteError_None;
 }
 
@@ -102,6 +107,23 @@ std::string ExportFiles::path(int32_t fileObject) const
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = files_.find(fileObject);
     return found == files_.end() ? std::string() : found->second.path;
+}
+
+bool ExportFiles::removeWritten(int32_t fileObject)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    File* file = find(fileObject);
+    if (!file || file->opens == 0 || !file->regular)
+        return false;
+    if (file->fd >= 0) {
+        ::close(file->fd);
+        file->fd = -1;
+    }
+    struct stat atPath {};
+    if (lstat(file->path.c_str(), &atPath) != 0 || !S_ISREG(atPath.st_mode) ||
+        uint64_t(atPath.st_dev) != file->device || uint64_t(atPath.st_ino) != file->inode)
+        return false;
+    return ::unlink(file->path.c_str()) == 0;
 }
 
 size_t ExportFiles::openFiles() const

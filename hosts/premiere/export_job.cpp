@@ -110,6 +110,8 @@ ExportOutcome runExportJob(PremiereHost& host, const PluginLibrary& plugin, cons
     record.reserveMetaDataBytes = request.reserveMetaDataBytes;
     outcome.answer = driver.doExport(record);
     outcome.fileOpens = host.files().opens(record.fileObject);
+    if (outcome.answer != exResult_None)
+        host.files().removeWritten(record.fileObject);
     return outcome;
 }
 

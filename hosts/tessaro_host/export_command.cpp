@@ -3,6 +3,7 @@
 #include "after_effects_export.h"
 #include "command_line.h"
 #include "premiere_export.h"
+#include "same_file.h"
 
 #include "hosts/after_effects/dialog_script.h"
 
@@ -101,7 +102,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& words)
         parseSize(line.text("--size", ""), options.width, options.height);
     if (line.has("--rate"))
         parseRate(line.text("--rate", ""), options.rateNumerator, options.rateDenominator);
-    options.frames = line.integer("--frames", -1, 0, 10000000);
+    options.frames = line.integer("--frames", -1, 1, 10000000);
     options.video = line.text("--video", "");
     options.audio = line.text("--audio", "");
     options.quality = chosen(line, "--quality", 1, 5);
@@ -123,5 +124,6 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    refuseWritingOverInputs({options.output}, {options.video, options.audio});
     return road->run(options);
 }

@@ -4,6 +4,7 @@
 #include "imported_movie.h"
 #include "plugin_folder.h"
 #include "progress.h"
+#include "same_file.h"
 
 #include "hosts/premiere/importer_driver.h"
 #include "hosts/premiere/plugin_library.h"
@@ -27,6 +28,15 @@ std::ofstream outputFile(const std::string& path)
     return out;
 }
 
+// Buffered bytes reach the file at the close: only a close that succeeds means the file holds them
+// (a full disk shows there, and not before, when what was written fits in the buffer).
+void finish(std::ofstream& out, const std::string& path)
+{
+    out.close();
+    if (out.fail())
+        throw std::runtime_error("cannot write " + path);
+}
+
 void writeSound(ImportedMovie& movie, const std::string& path, ImportReport& report)
 {
     std::ofstream out = outputFile(path);
@@ -36,8 +46,7 @@ void writeSound(ImportedMovie& movie, const std::string& path, ImportReport& rep
         movie.readSound(start, count, pcm);
         out.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * sizeof(int16_t)));
     }
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    finish(out, path);
     report.audioFrames = report.soundFrames;
 }
 
@@ -76,6 +85,7 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words)
 
 ImportReport runImport(const ImportOptions& options)
 {
+    refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
     premiere_host::PremiereHost host;
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));
     premiere_host::ImporterDriver importer(host, plugin);
@@ -100,8 +110,7 @@ ImportReport runImport(const ImportOptions& options)
             progress.update(++report.frames);
         }
         report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!out)
-            throw std::runtime_error("cannot write " + options.output);
+        finish(out, options.output);
         movie.close();
     }
     if (const std::string left = host.outstanding(); !left.empty())

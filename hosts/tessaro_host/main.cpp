@@ -3,12 +3,14 @@
 
 #include "command_line.h"
 #include "export_command.h"
+#include "help_text.h"
 #include "import_command.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -17,15 +19,10 @@ extern "C" {
 
 namespace {
 
-const char* const kUsage =
-    "usage: tessaro-host export OUT.mov [--host premiere|aftereffects] [--plugins DIR] [--size WxH]\n"
-    "                                   [--rate N/D] [--frames N] [--video RAW_RGBA] [--audio RAW_S16LE]\n"
-    "                                   [--quality 1..5] [--alpha] [--audio-rate 44100|48000]\n"
-    "                                   [--audio-channels 1|2|6] [--no-audio]\n"
-    "                                   aftereffects: [--depth 8|16|32] [--audio-bytes 1|2|4]\n"
-    "                                                 [--audio-unsigned] [--dialog [STEPS|@FILE]]\n"
-    "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
-    "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n";
+bool isHelp(const std::string& word)
+{
+    return word == "--help" || word == "-h";
+}
 
 int exportCommand(const std::vector<std::string>& words)
 {
@@ -68,12 +65,20 @@ int main(int argc, char** argv)
     // FFmpeg warns on every open that it has no decoder for the codec's samples; that is expected.
     av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty() || words[0] == "--help") {
-        std::fputs(kUsage, words.empty() ? stderr : stdout);
-        return words.empty() ? 2 : 0;
+    if (words.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (isHelp(words[0])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (std::any_of(rest.begin(), rest.end(), isHelp) && (words[0] == "export" || words[0] == "import")) {
+        std::fputs(words[0] == "export" ? kExportHelp : kImportHelp, stdout);
+        return 0;
     }
     try {
-        const std::vector<std::string> rest(words.begin() + 1, words.end());
         if (words[0] == "export")
             return exportCommand(rest);
         if (words[0] == "import")

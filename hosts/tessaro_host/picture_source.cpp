@@ -1,5 +1,7 @@
 #include "picture_source.h"
 
+#include "command_line.h"
+
 #include "platform/memory/huge_pages.h"
 
 #include <algorithm>
@@ -94,20 +96,27 @@ std::unique_ptr<PictureSource> makeRawVideoPictures(const std::string& path, int
     return std::make_unique<RawVideoPictures>(path, width, height);
 }
 
-int64_t rawVideoFrameCount(const std::string& path, int width, int height)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        throw std::runtime_error("cannot read " + path);
-    return int64_t(size / (uint64_t(width) * uint64_t(height) * 4));
-}
-
 SequencePictures sequencePictures(const std::string& video, int width, int height, int64_t frames)
 {
     constexpr int64_t kGeneratedFrames = 90;
     if (video.empty())
         return {makeGeneratedPictures(width, height), frames < 0 ? kGeneratedFrames : frames};
-    const int64_t available = rawVideoFrameCount(video, width, height);
-    return {makeRawVideoPictures(video, width, height), frames < 0 ? available : std::min(frames, available)};
+    std::error_code error;
+    const uint64_t bytes = std::filesystem::file_size(video, error);
+    if (error)
+        throw std::runtime_error("cannot read " + video);
+    // A sequence shorter than asked, or cut inside a frame, would be a movie short of what the user
+    // meant, with nothing to tell them.
+    const uint64_t frameBytes = uint64_t(width) * uint64_t(height) * 4;
+    const auto available = int64_t(bytes / frameBytes);
+    const std::string holds = video + " holds " + std::to_string(available) + " frames of " + std::to_string(width) +
+                              "x" + std::to_string(height) + " RGBA";
+    if (frames < 0 && bytes % frameBytes != 0)
+        throw CommandRefused(holds + " and " + std::to_string(bytes % frameBytes) +
+                             " bytes more: not a whole number of frames (is --size right?)");
+    if (available == 0)
+        throw CommandRefused(holds + ": nothing to export");
+    if (frames > available)
+        throw CommandRefused(holds + ", fewer than the " + std::to_string(frames) + " asked for");
+    return {makeRawVideoPictures(video, width, height), frames < 0 ? available : frames};
 }

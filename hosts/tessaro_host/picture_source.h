@@ -27,11 +27,10 @@ std::unique_ptr<PictureSource> makeGeneratedPictures(int width, int height);
 // read.
 std::unique_ptr<PictureSource> makeRawVideoPictures(const std::string& path, int width, int height);
 
-// Number of whole width x height RGBA frames in a raw file.
-int64_t rawVideoFrameCount(const std::string& path, int width, int height);
-
-// The pictures an export renders, and how many: the raw frames of `video` (all of them, or at most
-// `frames` when it is 0 or more) or, without a file, `frames` generated ones (90 when it is below 0).
+// The pictures an export renders, and how many: the raw frames of `video` (all of them, or the first
+// `frames` when it is 1 or more) or, without a file, `frames` generated ones (90 when it is below 0).
+// Throws CommandRefused, naming the file and the counts, when the file holds no frame, fewer than
+// `frames`, or (all of them asked for) ends inside a frame; std::runtime_error when it cannot be read.
 struct SequencePictures {
     std::unique_ptr<PictureSource> source;
     int64_t frames = 0;

@@ -148,7 +148,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     ExportReport report;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (outcome.answer != exResult_None)
-        throw std::runtime_error(failureOf(outcome, host.events()));
+        throw std::runtime_error(options.output + ": " + failureOf(outcome, host.events()));
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();

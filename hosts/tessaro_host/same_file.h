@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Whether two paths name one file: the same device and inode, whatever the names (links, "./",
+// other spellings). False when either cannot be found.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Throws CommandRefused when an output is the same file as one of the inputs: the output is
+// opened for writing and would destroy the input before it is read. Empty paths are skipped.
+void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
