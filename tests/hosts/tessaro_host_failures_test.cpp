@@ -85,7 +85,8 @@ TEST(TessaroHostFailures, PicturesShortOfWhatWasAskedAreRefused)
             EXPECT_FALSE(std::filesystem::exists(dir / "out.mov")) << what;
         }
         // Asking for the frames the file holds whole is fine, whatever follows them.
-        const ProgramResult two = tessaroHost(smallExport(dir / "out.mov", host) + Words{"--video", cut, "--frames", "2"});
+        const ProgramResult two =
+            tessaroHost(smallExport(dir / "out.mov", host) + Words{"--video", cut, "--frames", "2"});
         EXPECT_EQ(two.exitCode, 0) << host << "\n" << two.err;
         EXPECT_NE(two.out.find("frames: 2\n"), std::string::npos) << host << "\n" << two.out;
         EXPECT_EQ(movie_test::probe(dir / "out.mov", {"-show_streams"}).at("streams").at(0).at("nb_frames"), "2");
