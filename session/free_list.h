@@ -42,6 +42,15 @@ public:
         return Pointer(object.release(), std::move(giveBack));
     }
 
+    // Makes one more object (under the lock), idle until allocate hands it out.
+    void grow()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.reserve(created_ + 1);
+        idle_.push_back(factory_());
+        ++created_;
+    }
+
     // Whether allocate would hand out an object without making more than `limit` in all.
     bool canAllocateWithin(size_t limit)
     {

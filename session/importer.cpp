@@ -26,16 +26,20 @@ int Importer::defaultMaxWorkers()
 Importer::Importer(std::unique_ptr<MovieReader> reader, DecoderPtr decoder, int maxWorkers)
     : maxWorkers_(std::max(maxWorkers, 1)),
       decoder_(std::move(decoder)),
-      jobs_([decoder = &required(decoder_)] {
-          auto job = std::make_unique<ImportJobImpl>();
-          job->decoderJob = decoder->create();
-          return job;
-      }),
+      jobs_([] { return std::make_unique<ImportJobImpl>(); }),
       reader_(std::move(reader)),
-      decodeQueue_(*decoder_)
+      decodeQueue_(required(decoder_))
 {
     for (int i = 0; i < std::min(5, maxWorkers_); ++i)
-        workers_.push_back(std::make_unique<ImporterWorker>(error_, reader_, decodeQueue_));
+        addWorker();
+}
+
+void Importer::addWorker()
+{
+    // The worker's decoder job is made first, on this thread: a failure to make it reaches the
+    // caller, and no worker ever finds the pool empty.
+    decodeQueue_.addDecoderJob();
+    workers_.push_back(std::make_unique<ImporterWorker>(error_, reader_, decodeQueue_));
 }
 
 Importer::~Importer()
@@ -67,14 +71,20 @@ void Importer::requestFrame(int frame, FrameCallback onDecoded, FrameCallback on
     job->onDecoded = std::move(onDecoded);
     job->onFailed = std::move(onFailed);
     job->failed = false;
-    reader_.push(std::move(job));
+    try {
+        reader_.push(std::move(job));
+    } catch (...) {
+        // Refused: the request goes back to the pool holding nothing of the caller's.
+        releaseCallbacks(*job);
+        throw;
+    }
 }
 
 bool Importer::expandWorkerPoolToCapacity()
 {
     if (int(workers_.size()) >= maxWorkers_ || reader_.utilisation() >= 0.99)
         return false;
-    workers_.push_back(std::make_unique<ImporterWorker>(error_, reader_, decodeQueue_));
+    addWorker();
     return true;
 }
 

@@ -2,7 +2,17 @@
 
 #include "session/importer_queue_order.h"
 
-ImporterJobDecoder::ImporterJobDecoder(Decoder&) {}
+ImporterJobDecoder::ImporterJobDecoder(Decoder& decoder) : decoderJobs_([&decoder] { return decoder.create(); }) {}
+
+void ImporterJobDecoder::addDecoderJob()
+{
+    decoderJobs_.grow();
+}
+
+void ImporterJobDecoder::lendDecoderJob(ImportJobImpl& job)
+{
+    job.decoderJob = decoderJobs_.allocate();
+}
 
 void ImporterJobDecoder::push(ImportJobPtr&& job)
 {
@@ -31,7 +41,10 @@ ImportJobPtr ImporterJobDecoder::decode()
         if (job)
             --count_;
     }
-    if (job && !job->failed) {
+    if (!job)
+        return nullptr;
+    lendDecoderJob(*job);
+    if (!job->failed) {
         try {
             job->decoderJob->decode(job->input.bytes);
         } catch (...) {

@@ -48,6 +48,7 @@ void ImporterWorker::handOn(ImportJobPtr&& job)
         // The request is still here: it gets its one callback all the same.
         error_ = true;
         job->failed = true;
+        decodeQueue_.lendDecoderJob(*job);
         deliver(*job);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "codec_registration/codec_registry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -63,22 +64,32 @@ inline int32_t decodedId(const DecoderJob& job)
 }
 
 // A decoder as the registry hands it out; beforeDecode runs on the worker at the start of each
-// decode, with the sample.
-inline DecoderPtr makeFakeDecoder(std::function<void(const std::vector<uint8_t>&)> beforeDecode = nullptr)
+// decode, with the sample. jobsMade, when given, counts the jobs it makes.
+inline DecoderPtr makeFakeDecoder(std::function<void(const std::vector<uint8_t>&)> beforeDecode = nullptr,
+                                  std::shared_ptr<std::atomic<int>> jobsMade = nullptr)
 {
     class FakeDecoder : public Decoder {
     public:
-        explicit FakeDecoder(std::function<void(const std::vector<uint8_t>&)> beforeDecode)
+        FakeDecoder(std::function<void(const std::vector<uint8_t>&)> beforeDecode,
+                    std::shared_ptr<std::atomic<int>> jobsMade)
             : Decoder(std::make_unique<DecoderParametersBase>(FrameDef(64, 48, kHostFormatPremiere16))),
-              beforeDecode_(std::move(beforeDecode))
+              beforeDecode_(std::move(beforeDecode)),
+              jobsMade_(std::move(jobsMade))
         {
         }
-        std::unique_ptr<DecoderJob> create() override { return std::make_unique<FakeDecoderJob>(beforeDecode_); }
+        std::unique_ptr<DecoderJob> create() override
+        {
+            if (jobsMade_)
+                ++*jobsMade_;
+            return std::make_unique<FakeDecoderJob>(beforeDecode_);
+        }
 
     private:
         std::function<void(const std::vector<uint8_t>&)> beforeDecode_;
+        std::shared_ptr<std::atomic<int>> jobsMade_;
     };
-    return DecoderPtr(new FakeDecoder(std::move(beforeDecode)), [](Decoder* decoder) { delete decoder; });
+    return DecoderPtr(new FakeDecoder(std::move(beforeDecode), std::move(jobsMade)),
+                      [](Decoder* decoder) { delete decoder; });
 }
 
 } // namespace session_test

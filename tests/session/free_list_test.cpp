@@ -44,6 +44,13 @@ TEST(FreeList, MakesOnlyWhenEmptyAndHandsBackTheLastFreedUnchanged)
     auto fresh = pool.list.allocate();
     EXPECT_EQ(pool.made, 3);
     EXPECT_EQ(fresh->value, 0);
+
+    // Grown ahead: the new object is the next handed out, and nothing more is made for it.
+    pool.list.grow();
+    EXPECT_EQ(pool.made, 4);
+    auto grown = pool.list.allocate();
+    EXPECT_EQ(pool.made, 4);
+    EXPECT_EQ(grown->value, 0);
 }
 
 TEST(FreeList, ObjectsCirculateBetweenThreadsWithoutGrowingThePool)

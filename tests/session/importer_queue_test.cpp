@@ -21,11 +21,7 @@ using session_test::idSample;
 
 struct QueueTest : ::testing::Test {
     DecoderPtr decoder = session_test::makeFakeDecoder();
-    FreeList<ImportJobImpl> pool{[this] {
-        auto job = std::make_unique<ImportJobImpl>();
-        job->decoderJob = decoder->create();
-        return job;
-    }};
+    FreeList<ImportJobImpl> pool{[] { return std::make_unique<ImportJobImpl>(); }};
 
     ImportJobPtr job(int frame, const std::string& sample = {})
     {
@@ -103,6 +99,43 @@ TEST_F(QueueTest, DecoderDecodesTheLowestFrameFirstUnlessItFailed)
     EXPECT_EQ(queue.decode(), nullptr);
 }
 
+// A request holds a decoder job only from its decode to its release, and the job given back last
+// decodes next: one decode at a time keeps one job busy, however many requests wait.
+TEST_F(QueueTest, DecoderJobsAreLentFromDecodeToRelease)
+{
+    ImporterJobDecoder queue(*decoder);
+    queue.addDecoderJob();
+    queue.addDecoderJob();
+    for (int frame = 0; frame < 6; ++frame) {
+        ImportJobPtr waiting = job(frame, idSample(frame));
+        EXPECT_EQ(waiting->decoderJob, nullptr);
+        queue.push(std::move(waiting));
+    }
+    const DecoderJob* used = nullptr;
+    for (int frame = 0; frame < 6; ++frame) {
+        ImportJobPtr done = queue.decode();
+        ASSERT_NE(done->decoderJob, nullptr);
+        EXPECT_EQ(decodedId(*done->decoderJob), frame);
+        if (used) {
+            EXPECT_EQ(done->decoderJob.get(), used) << frame;
+        }
+        used = done->decoderJob.get();
+        releaseCallbacks(*done);
+        EXPECT_EQ(done->decoderJob, nullptr);
+    }
+
+    // Two decodes at once take both jobs; a third, with both given back, takes the one given back last.
+    for (int frame = 0; frame < 3; ++frame)
+        queue.push(job(frame, idSample(frame)));
+    ImportJobPtr first = queue.decode();
+    ImportJobPtr second = queue.decode();
+    EXPECT_NE(first->decoderJob.get(), second->decoderJob.get());
+    const DecoderJob* last = second->decoderJob.get();
+    releaseCallbacks(*first);
+    releaseCallbacks(*second);
+    EXPECT_EQ(queue.decode()->decoderJob.get(), last);
+}
+
 TEST_F(QueueTest, PoolHandsBackTheLastObjectFreed)
 {
     ImportJobPtr held = pool.allocate();
@@ -110,9 +143,8 @@ TEST_F(QueueTest, PoolHandsBackTheLastObjectFreed)
     held.reset();  // back to the pool
     ImportJobPtr again = pool.allocate();
     EXPECT_EQ(again.get(), first);
-    ImportJobPtr other = pool.allocate();  // none idle: a new one, with its own decoder job
+    ImportJobPtr other = pool.allocate();  // none idle: a new one
     EXPECT_NE(other.get(), first);
-    EXPECT_NE(other->decoderJob, nullptr);
     ImportJobImpl* second = other.get();
     again.reset();
     other.reset();

@@ -143,12 +143,15 @@ struct ImporterTest : ::testing::Test {
     std::unique_ptr<Ledger> ledger = std::make_unique<Ledger>();
     Gate gate;
 
+    std::shared_ptr<std::atomic<int>> decoderJobsMade = std::make_shared<std::atomic<int>>(0);
+
     std::unique_ptr<Importer> makeImporter(int maxWorkers, int32_t heldId = -1)
     {
         source = movie_test::memorySource(movie);
         return std::make_unique<Importer>(
             movie_test::openMemoryMovie(source),
-            makeFakeDecoder([this, heldId](const std::vector<uint8_t>& sample) { gate.holdAt(sample, heldId); }),
+            makeFakeDecoder([this, heldId](const std::vector<uint8_t>& sample) { gate.holdAt(sample, heldId); },
+                            decoderJobsMade),
             maxWorkers);
     }
 
@@ -319,6 +322,35 @@ TEST_F(ImporterTest, OnceCloseReturnsNoCallbackRunsOrIsHeld)
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(startedAfterClose, 0);
     importer.reset();
+}
+
+// However many requests wait, decoder jobs (each with a frame's picture and GPU resources) are made
+// one per worker, and the callbacks see no more of them than there are workers.
+TEST_F(ImporterTest, DecoderJobsFollowTheWorkersNotTheRequests)
+{
+    constexpr int kWorkers = 2;
+    auto importer = makeImporter(kWorkers, 0);
+    request(*importer, 0, 0);
+    gate.waitUntilReached();
+    std::mutex mutex;
+    std::set<const DecoderJob*> seen;
+    constexpr int kRequests = 60;
+    for (int token = 1; token < kRequests; ++token)
+        importer->requestFrame(
+            token % kFrames,
+            [&](const DecoderJob& job) {
+                std::lock_guard lock(mutex);
+                seen.insert(&job);
+            },
+            [&](const DecoderJob& job) {
+                std::lock_guard lock(mutex);
+                seen.insert(&job);
+            });
+    gate.open();
+    importer->close();
+    EXPECT_EQ(*decoderJobsMade, kWorkers);
+    EXPECT_LE(seen.size(), size_t(kWorkers));
+    EXPECT_EQ(importer->workerCount(), 0u);
 }
 
 TEST_F(ImporterTest, GrowsThePoolWhileTheReaderIsNotSaturated)
