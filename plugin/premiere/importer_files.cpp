@@ -40,15 +40,6 @@ prHandle newRecordHandle(const piMemoryFuncs& memory, const prUTF16Char* path)
     return handle;
 }
 
-// Picture sides beyond what a host rectangle holds, or no picture at all, cannot be delivered.
-void checkPictureSize(const MovieReader& reader)
-{
-    if (reader.width() <= 0 || reader.height() <= 0 || reader.width() > kMaxImportSide ||
-        reader.height() > kMaxImportSide)
-        throw std::runtime_error("picture size " + std::to_string(reader.width()) + "x" +
-                                 std::to_string(reader.height()) + " not supported");
-}
-
 // Every step that may fail because of the file; a failure here answers imResult_BadFile. The
 // reader, decoder and decoder job take their places together once all three are made, so that a
 // failed open leaves the record and the host's file reference as they were: a reader of one movie

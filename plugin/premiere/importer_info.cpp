@@ -88,8 +88,7 @@ int32_t ImporterGetInfo8(imStdParms* stdParms, imFileAccessRec8*, imFileInfoRec8
     const MovieReader& reader = openReaderOf(local);
 
     info.accessModes = stdParms->imInterfaceVersion >= kAccessModesVersion ? kAccessModes : 0;
-    // Frames come only through imGetSourceVideo until there is an asynchronous importer.
-    info.supportsAsyncIO = 0;
+    info.supportsAsyncIO = 1;
     info.supportsGetSourceVideo = 1;
     info.hasPulldown = 0;
     info.hasDataRate = 0;

@@ -1,6 +1,7 @@
 #include "importer_local_rec.h"
 
 #include <stdexcept>
+#include <string>
 
 ImporterLocalRec8* localRecOf(void* privateData)
 {
@@ -39,4 +40,12 @@ DecoderPtr createImportDecoder(int width, int height)
 {
     return CodecRegistry::codec()->decoderFactory(
         std::make_unique<DecoderParametersBase>(importerFrameDef(width, height)));
+}
+
+void checkPictureSize(const MovieReader& reader)
+{
+    if (reader.width() <= 0 || reader.height() <= 0 || reader.width() > kMaxImportSide ||
+        reader.height() > kMaxImportSide)
+        throw std::runtime_error("picture size " + std::to_string(reader.width()) + "x" +
+                                 std::to_string(reader.height()) + " not supported");
 }

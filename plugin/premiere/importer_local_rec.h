@@ -42,3 +42,6 @@ DecoderPtr createImportDecoder(int width, int height);
 
 // Picture sides a host rectangle can hold: its fields are 16-bit.
 inline constexpr int kMaxImportSide = 32767;
+// Throws "picture size WxH not supported" for a movie without a picture or with sides beyond what a
+// host rectangle holds: its frames cannot be delivered.
+void checkPictureSize(const MovieReader& reader);

@@ -26,6 +26,9 @@ int32_t ImporterGetInfo8(imStdParms* stdParms, imFileAccessRec8* file, imFileInf
 int32_t ImporterGetSourceVideo(imStdParms* stdParms, imFileRef fileRef, imSourceVideoRec* video);
 int32_t ImporterImportAudio7(imStdParms* stdParms, imFileRef fileRef, imImportAudioRec7* audio);
 
+// An asynchronous importer of an open file, with a stream, a decoder and host suites of its own.
+int32_t ImporterCreateAsyncImporter(imStdParms* stdParms, imAsyncImporterCreationRec* creation);
+
 // The record a host hands a selector; throws "no <what> record" for a null one.
 template <typename Record>
 Record& importerRecord(Record* record, const char* what)

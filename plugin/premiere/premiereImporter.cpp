@@ -96,8 +96,11 @@ const Selector kSelectors[] = {
     {imCheckTrim8, "imCheckTrim8", nullptr, imResult_Unsupported},
     {imTrimFile8, "imTrimFile8", nullptr, imResult_Unsupported},
     {imGetPreferredFrameSize, "imGetPreferredFrameSize", nullptr, imResult_Unsupported},
-    // There is no asynchronous importer yet: the host reads frames through imGetSourceVideo.
-    {imCreateAsyncImporter, "imCreateAsyncImporter", nullptr, imResult_Unsupported},
+    {imCreateAsyncImporter, "imCreateAsyncImporter",
+     [](imStdParms* stdParms, void* param1, void*) {
+         return ImporterCreateAsyncImporter(stdParms, recordOf<imAsyncImporterCreationRec>(param1));
+     },
+     kNoHandler},
     {imGetSourceVideo, "imGetSourceVideo",
      [](imStdParms* stdParms, void* param1, void* param2) {
          return ImporterGetSourceVideo(stdParms, static_cast<imFileRef>(param1), recordOf<imSourceVideoRec>(param2));

@@ -71,6 +71,8 @@ TEST_F(ImporterEntry, SelectorsAnswerAndLog)
         {37, nullptr, nullptr, 99, {{"DEBUG", "imGetInfo8"}, {"ERROR", "import error: no file information record"}}},
         {38, nullptr, &prefs, 0, {{"DEBUG", "imGetPrefs8"}}},
         {39, nullptr, nullptr, 99, {{"DEBUG", "imOpenFile8"}, {"ERROR", "import error: no file open record"}}},
+        {46, nullptr, nullptr, 99,
+         {{"DEBUG", "imCreateAsyncImporter"}, {"ERROR", "import error: no asynchronous importer creation record"}}},
         {47, nullptr, nullptr, 99, {{"DEBUG", "imGetSourceVideo"}, {"ERROR", "import error: no source video record"}}},
         {54, param(kFileType), &subTypes, 0, {{"DEBUG", "imGetSubTypeNames"}}},
         {54, param(kSubType), &subTypes, 301, {{"DEBUG", "imGetSubTypeNames"}}},
@@ -80,7 +82,7 @@ TEST_F(ImporterEntry, SelectorsAnswerAndLog)
     const std::pair<int32_t, const char*> named[] = {
         {12, "imAnalysis"},     {13, "imDataRateAnalysis"}, {23, "imGetMetaData"},          {24, "imSetMetaData"},
         {40, "imSaveFile8"},    {41, "imDeleteFile8"},      {42, "imCalcSize8"},            {43, "imCheckTrim8"},
-        {44, "imTrimFile8"},    {45, "imGetPreferredFrameSize"}, {46, "imCreateAsyncImporter"}, {52, "imGetTimeInfo8"},
+        {44, "imTrimFile8"},    {45, "imGetPreferredFrameSize"}, {52, "imGetTimeInfo8"},
         {53, "imSetTimeInfo8"},
     };
     for (const auto& [selector, name] : named)

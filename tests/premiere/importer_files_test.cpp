@@ -65,7 +65,7 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
         const imFileInfoRec8 before = premiere_test::bytewiseCopy(info);
         ASSERT_EQ(importer_.getInfo(info), 0) << c.name;
         EXPECT_EQ(info.accessModes, 4) << c.name;
-        EXPECT_EQ(info.supportsAsyncIO, 0) << c.name;
+        EXPECT_EQ(info.supportsAsyncIO, 1) << c.name;
         EXPECT_EQ(info.supportsGetSourceVideo, 1) << c.name;
         EXPECT_EQ(info.hasPulldown, 0) << c.name;
         EXPECT_EQ(info.hasDataRate, 0) << c.name;
