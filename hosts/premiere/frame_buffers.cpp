@@ -2,6 +2,9 @@
 
 #include "platform/memory/huge_pages.h"
 
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
 #include <vector>
 
 // The host's side of the opaque frame buffer record.
@@ -16,12 +19,31 @@ struct PPix {
 namespace premiere_host {
 
 namespace {
+
 constexpr int32_t kRowPadding = 64;
-constexpr size_t kSpareFrames = 4;
+
+// Memory of a disposed frame is kept for later frames; under AddressSanitizer it is out of bounds
+// meanwhile, so that a plug-in writing into a frame after it was disposed is caught, not silently
+// painting over a later frame.
+void setAside(std::vector<char>& pixels)
+{
+    ASAN_POISON_MEMORY_REGION(pixels.data(), pixels.capacity());
 }
 
+void takeUp(std::vector<char>& pixels)
+{
+    ASAN_UNPOISON_MEMORY_REGION(pixels.data(), pixels.capacity());
+}
+
+} // namespace
+
 FrameBuffers::FrameBuffers() = default;
-FrameBuffers::~FrameBuffers() = default;
+
+FrameBuffers::~FrameBuffers()
+{
+    for (std::vector<char>& pixels : spare_)
+        takeUp(pixels);
+}
 
 size_t FrameBuffers::bytesPerPixel(prPixelFormat format)
 {
@@ -50,6 +72,7 @@ PPixHand FrameBuffers::create(prPixelFormat format, const prRect& bounds)
     if (!spare_.empty()) {
         frame->pixels = std::move(spare_.back());
         spare_.pop_back();
+        takeUp(frame->pixels);
     }
     // Frame-sized memory on huge pages: touched for the first time a small page at a time, it
     // costs many times more on some systems.
@@ -62,6 +85,7 @@ PPixHand FrameBuffers::create(prPixelFormat format, const prRect& bounds)
     frame->self = frame.get();
     PPixHand handle = &frame->self;
     frames_.emplace(handle, std::move(frame));
+    mostLive_ = std::max(mostLive_, frames_.size());
     return handle;
 }
 
@@ -77,9 +101,13 @@ prSuiteError FrameBuffers::dispose(PPixHand frame)
     owned = std::move(found->second);
     frames_.erase(found);
     // Memory a frame held is kept for the next, as a host's frame cache does: fresh memory costs
-    // far more than clearing memory already in use.
-    if (spare_.size() < kSpareFrames)
+    // far more than clearing memory already in use. As much is kept as was ever live at once, so
+    // a plug-in that holds several frames at a time (an asynchronous importer reading ahead) finds
+    // them all again, and the host holds no more than its busiest moment needed.
+    if (spare_.size() < mostLive_) {
         spare_.push_back(std::move(owned->pixels));
+        setAside(spare_.back());
+    }
     return prSuiteError_None;
 }
 

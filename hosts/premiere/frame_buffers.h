@@ -54,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::map<PPixHand, std::unique_ptr<PPix>> frames_;
     std::vector<std::vector<char>> spare_;  // pixel memory of disposed frames, for the next ones
+    size_t mostLive_ = 0;                   // frames live at once, at most
     size_t strayDisposals_ = 0;
     std::optional<int32_t> reportedRowBytes_;
 };

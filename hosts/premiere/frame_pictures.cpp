@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace premiere_host {
 
@@ -27,7 +28,35 @@ void readRows(const char* pixels, int32_t rowBytes, int width, int height, std::
     }
 }
 
+// 0..32768 onto 0..65535, rounded to nearest: (v * 65535 + 16384) / 32768, which is 2v less one
+// above the middle. Sixteen-bit arithmetic throughout (2 * 32768 wraps to 0, less one gives 65535),
+// so that whole rows convert many channels at a time.
+inline uint16_t widen16(uint16_t v)
+{
+    const uint16_t m = std::min<uint16_t>(v, 32768);
+    return uint16_t(2 * m - (m > 16384 ? 1 : 0));
+}
+
+// The same as readRows for 16-bit channels, a row at a time: copied, widened, then B and R swapped.
+void readRows16(const char* pixels, int32_t rowBytes, int width, int height, std::vector<uint16_t>& rgba16)
+{
+    const size_t channels = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        uint16_t* out = rgba16.data() + size_t(y) * channels;
+        std::memcpy(out, pixels + size_t(height - 1 - y) * size_t(rowBytes), channels * sizeof(uint16_t));
+        for (size_t i = 0; i < channels; ++i)
+            out[i] = widen16(out[i]);
+        for (size_t i = 0; i < channels; i += 4)
+            std::swap(out[i], out[i + 2]);
+    }
+}
+
 } // namespace
+
+uint16_t widenPremiere16(uint16_t value)
+{
+    return widen16(value);
+}
 
 void readRgba16(const FrameBuffers& frames, PPixHand frame, std::vector<uint16_t>& rgba16)
 {
@@ -46,9 +75,7 @@ void readRgba16(const FrameBuffers& frames, PPixHand frame, std::vector<uint16_t
         readRows<uint8_t>(pixels, rowBytes, width, height, rgba16, [](uint8_t v) { return uint16_t(v * 257u); });
         break;
     case kPrPixelFormat_BGRA_4444_16u:
-        readRows<uint16_t>(pixels, rowBytes, width, height, rgba16, [](uint16_t v) {
-            return uint16_t((std::min<unsigned>(v, 32768u) * 65535u + 16384u) / 32768u);
-        });
+        readRows16(pixels, rowBytes, width, height, rgba16);
         break;
     default:
         throw std::runtime_error("not a BGRA frame buffer");

@@ -12,4 +12,7 @@ namespace premiere_host {
 // ones (0..32768). Throws std::runtime_error for an unknown frame or another pixel format.
 void readRgba16(const FrameBuffers& frames, PPixHand frame, std::vector<uint16_t>& rgba16);
 
+// A 16-bit channel of 0..32768 as one of 0..65535, rounded to nearest; above 32768 counts as 32768.
+uint16_t widenPremiere16(uint16_t value);
+
 } // namespace premiere_host

@@ -9,6 +9,7 @@ const char* const kUsage =
     "                                                 [--audio-unsigned] [--dialog [STEPS|@FILE]]\n"
     "       tessaro-host import IN.mov --out RAW_RGBA64 [--first K] [--count N]\n"
     "                                  [--audio-out RAW_S16LE] [--plugins DIR]\n"
+    "                                  [--async [--ahead N]]\n"
     "       tessaro-host export --help | import --help   each command's options, defaults and limits\n";
 
 const char* const kExportHelp =
@@ -51,4 +52,8 @@ const char* const kImportHelp =
     "                           none)\n"
     "  --plugins DIR            the folder of plug-in bundles (default $TESSARO_PLUGIN_DIR, else the\n"
     "                           build's plugins folder)\n"
+    "  --async                  frames through the asynchronous importer, asked for ahead on one\n"
+    "                           thread and collected in order on another (the same output)\n"
+    "  --ahead N                with --async, frames asked for ahead, 1 to 256 (default the\n"
+    "                           hardware threads)\n"
     "Neither output may be IN.mov. Exit status: 0 done, 1 the import failed, 2 the command was refused.\n";

@@ -1,6 +1,7 @@
 #include "import_command.h"
 
 #include "command_line.h"
+#include "frames_ahead.h"
 #include "imported_movie.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -15,10 +16,13 @@
 #include <climits>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr uint32_t kSoundBlock = 48000;
+// Far more than a player asks for ahead; each request holds a frame buffer.
+constexpr int64_t kMaxAhead = 256;
 
 std::ofstream outputFile(const std::string& path)
 {
@@ -68,7 +72,7 @@ void describe(const imFileInfoRec8& info, ImportReport& report)
 
 ImportOptions parseImportOptions(const std::vector<std::string>& words)
 {
-    const CommandLine line(words, {"--out", "--first", "--count", "--audio-out", "--plugins"}, {});
+    const CommandLine line(words, {"--out", "--first", "--count", "--audio-out", "--plugins", "--ahead"}, {"--async"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("import needs exactly one movie");
     ImportOptions options;
@@ -80,8 +84,45 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words)
     options.first = line.integer("--first", 0, 0, INT32_MAX);
     options.count = line.integer("--count", -1, 0, INT32_MAX);
     options.plugins = line.text("--plugins", "");
+    options.async = line.has("--async");
+    if (line.has("--ahead") && !options.async)
+        throw std::invalid_argument("--ahead goes with --async");
+    options.ahead = line.integer("--ahead", 0, 1, kMaxAhead);
     return options;
 }
+
+namespace {
+
+// Every frame of the run, written in order: asked for one at a time, or through the asynchronous
+// importer `ahead` at a time.
+void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer, const ImportOptions& options,
+                  ImportReport& report)
+{
+    const int64_t first = std::min(options.first, report.movieFrames);
+    const int64_t count =
+        options.count < 0 ? report.movieFrames - first : std::min(options.count, report.movieFrames - first);
+    std::ofstream out = outputFile(options.output);
+    Progress progress("importing frame", count);
+    const auto write = [&](const std::vector<uint16_t>& rgba16) {
+        out.write(reinterpret_cast<const char*>(rgba16.data()), std::streamsize(rgba16.size() * 2));
+        progress.update(++report.frames);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (options.async) {
+        const int64_t threads = std::max<int64_t>(std::thread::hardware_concurrency(), 1);
+        readFramesAhead(movie, importer, first, count, options.ahead > 0 ? options.ahead : threads, write);
+    } else {
+        std::vector<uint16_t> rgba16;
+        for (int64_t frame = first; frame < first + count; ++frame) {
+            movie.readFrame(frame, rgba16);
+            write(rgba16);
+        }
+    }
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    finish(out, options.output);
+}
+
+} // namespace
 
 ImportReport runImport(const ImportOptions& options)
 {
@@ -90,30 +131,23 @@ ImportReport runImport(const ImportOptions& options)
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));
     premiere_host::ImporterDriver importer(host, plugin);
     ImportReport report;
-    {
+    std::string failure;
+    try {
         ImportedMovie movie(host, importer, options.input);
         describe(movie.info(), report);
         report.movieFrames = movie.frames();
         if (!options.audioOutput.empty())
             writeSound(movie, options.audioOutput, report);
-
-        const int64_t first = std::min(options.first, report.movieFrames);
-        const int64_t count = options.count < 0 ? report.movieFrames - first
-                                                : std::min(options.count, report.movieFrames - first);
-        std::ofstream out = outputFile(options.output);
-        std::vector<uint16_t> rgba16;
-        Progress progress("importing frame", count);
-        const auto start = std::chrono::steady_clock::now();
-        for (int64_t frame = first; frame < first + count; ++frame) {
-            movie.readFrame(frame, rgba16);
-            out.write(reinterpret_cast<const char*>(rgba16.data()), std::streamsize(rgba16.size() * 2));
-            progress.update(++report.frames);
-        }
-        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        finish(out, options.output);
+        importFrames(movie, importer, options, report);
         movie.close();
+    } catch (const std::exception& error) {
+        failure = error.what();
     }
-    if (const std::string left = host.outstanding(); !left.empty())
+    // Whatever the way out, the importer gives back all it was lent.
+    const std::string left = host.outstanding();
+    if (!failure.empty())
+        throw std::runtime_error(left.empty() ? failure : failure + "\nand the importer left behind:\n" + left);
+    if (!left.empty())
         throw std::runtime_error("the importer left behind:\n" + left);
     return report;
 }

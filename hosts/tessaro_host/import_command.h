@@ -11,6 +11,8 @@ struct ImportOptions {
     int64_t first = 0;
     int64_t count = -1;   // -1: to the end
     std::string plugins;  // the folder of plug-in bundles; empty: see pluginFolder()
+    bool async = false;   // through the asynchronous importer
+    int64_t ahead = 0;    // requests outstanding on that road; 0: the hardware threads
 };
 
 // What the importer reported of the movie, and what was read.
@@ -35,6 +37,8 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words);
 
 // Reads the movie back through the Premiere Pro plug-in's importer in a simulated Premiere Pro:
 // the frames from --first on at their times, each turned into 16-bit RGBA, and the whole sound as
-// 16-bit PCM. Throws std::runtime_error when the importer refuses anything or leaves anything of
+// 16-bit PCM. The frames are asked for one at a time, or with --async through the asynchronous
+// importer, --ahead at a time, and collected in order from another thread; both roads write the
+// same bytes. Throws std::runtime_error when the importer refuses anything or leaves anything of
 // the host's behind.
 ImportReport runImport(const ImportOptions& options);

@@ -1,6 +1,7 @@
 #include "imported_movie.h"
 
 #include "hosts/premiere/frame_pictures.h"
+#include "hosts/premiere/owned_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,6 @@ void expect(int32_t answer, int32_t wanted, const std::string& what)
         throw std::runtime_error(what + " (importer answer " + std::to_string(answer) + ")");
 }
 
-// The first tick at which the frame is shown.
-prTime timeOfFrame(int64_t frame, const imFileInfoRec8& info)
-{
-    const __int128 ticks = __int128(frame) * info.videoSampleSize * kPrTicksPerSecond;
-    return prTime((ticks + info.videoScale - 1) / info.videoScale);
-}
-
 // The host's float sample, -1 to 1, as a signed 16-bit one.
 int16_t sixteenBit(float value)
 {
@@ -29,23 +23,6 @@ int16_t sixteenBit(float value)
     const double clamped = std::clamp(double(value), -1.0, 1.0);
     return int16_t(std::lround((clamped + 1.0) * 32767.5 - 32768.0));
 }
-
-// A frame buffer the importer handed over, given back to the host on every way out.
-class HostFrame {
-public:
-    HostFrame(premiere_host::FrameBuffers& frames, PPixHand frame) : frames_(frames), frame_(frame) {}
-    ~HostFrame()
-    {
-        if (frame_)
-            frames_.dispose(frame_);
-    }
-    HostFrame(const HostFrame&) = delete;
-    HostFrame& operator=(const HostFrame&) = delete;
-
-private:
-    premiere_host::FrameBuffers& frames_;
-    PPixHand frame_;
-};
 
 } // namespace
 
@@ -87,12 +64,28 @@ int64_t ImportedMovie::frames() const
     return info_.videoDuration / info_.videoSampleSize;
 }
 
+prTime ImportedMovie::timeOf(int64_t frame) const
+{
+    const __int128 ticks = __int128(frame) * info_.videoSampleSize * kPrTicksPerSecond;
+    return prTime((ticks + info_.videoScale - 1) / info_.videoScale);
+}
+
+imFrameFormat ImportedMovie::frameFormat() const
+{
+    return imFrameFormat{info_.videoInfo.imageWidth, info_.videoInfo.imageHeight, pixelFormat_};
+}
+
 void ImportedMovie::readFrame(int64_t frame, std::vector<uint16_t>& rgba16)
 {
-    imFrameFormat wanted{info_.videoInfo.imageWidth, info_.videoInfo.imageHeight, pixelFormat_};
+    imFrameFormat wanted = frameFormat();
     PPixHand buffer = nullptr;
-    const int32_t answer = importer_.getSourceVideo(timeOfFrame(frame, info_), wanted, buffer);
-    const HostFrame owned(host_.frames(), buffer);
+    const int32_t answer = importer_.getSourceVideo(timeOf(frame), wanted, buffer);
+    takeFrame(frame, answer, buffer, rgba16);
+}
+
+void ImportedMovie::takeFrame(int64_t frame, int32_t answer, PPixHand buffer, std::vector<uint16_t>& rgba16)
+{
+    const premiere_host::OwnedFrame owned(host_.frames(), buffer);
     if (answer != imResult_None || !buffer)
         throw std::runtime_error("could not import frame " + std::to_string(frame));
     premiere_host::readRgba16(host_.frames(), buffer, rgba16);

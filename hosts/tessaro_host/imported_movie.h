@@ -21,8 +21,18 @@ public:
     const imFileInfoRec8& info() const { return info_; }
     int64_t frames() const;
 
-    // Frame `frame` as 16-bit RGBA, top row first. Throws "could not import frame N".
+    // The first tick at which the frame is shown.
+    prTime timeOf(int64_t frame) const;
+    // The frame a request asks for: the movie's size in the importer's pixel format.
+    imFrameFormat frameFormat() const;
+
+    // Frame `frame` as 16-bit RGBA, top row first, asked for on this thread. Throws "could not
+    // import frame N".
     void readFrame(int64_t frame, std::vector<uint16_t>& rgba16);
+    // The frame buffer an importer answered for `frame` with `answer`, as 16-bit RGBA; the buffer
+    // goes back to the host whatever happens. Throws "could not import frame N" unless the answer is
+    // 0 with a frame.
+    void takeFrame(int64_t frame, int32_t answer, PPixHand buffer, std::vector<uint16_t>& rgba16);
     // `count` sample frames from `start`, interleaved signed 16-bit.
     void readSound(int64_t start, uint32_t count, std::vector<int16_t>& interleaved);
 

@@ -101,10 +101,22 @@ TEST(ImportOptions, NeedAMovieAndAnOutput)
     EXPECT_EQ(options.count, 2);
     EXPECT_EQ(options.plugins, "/opt/plugins");
     EXPECT_EQ(parseImportOptions({"in.mov", "--out", "x"}).plugins, "");
+    EXPECT_FALSE(options.async);
 
-    // The importer hands back frames in its own format: there is none to choose.
-    const Words bad[] = {{"in.mov"}, {"in.mov", "--out", "x", "--format", "0x10202"}, {"--out", "x"},
-                         {"in.mov", "--out", "x", "--plugins"}};
+    const ImportOptions async = parseImportOptions({"in.mov", "--out", "x", "--async", "--ahead", "3"});
+    EXPECT_TRUE(async.async);
+    EXPECT_EQ(async.ahead, 3);
+    EXPECT_EQ(parseImportOptions({"in.mov", "--out", "x", "--async"}).ahead, 0);  // the hardware threads
+
+    // The importer hands back frames in its own format: there is none to choose. A window of
+    // requests belongs to the asynchronous road.
+    const Words bad[] = {{"in.mov"},
+                         {"in.mov", "--out", "x", "--format", "0x10202"},
+                         {"--out", "x"},
+                         {"in.mov", "--out", "x", "--plugins"},
+                         {"in.mov", "--out", "x", "--ahead", "2"},
+                         {"in.mov", "--out", "x", "--async", "--ahead", "0"},
+                         {"in.mov", "--out", "x", "--async", "--ahead", "257"}};
     for (const auto& words : bad)
         EXPECT_THROW(parseImportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
 }

@@ -30,16 +30,18 @@ class AsyncImport : public ImportFixture {
 protected:
     // A movie of `frames` coded pictures, opened and described; sample `corrupt` (when not -1)
     // carries a broken packed-frame header.
-    imFileInfoRec8 openMovie(int frames, int corrupt = -1, const std::string& name = "async.mov")
+    imFileInfoRec8 openMovie(int frames, int corrupt = -1, int width = kWidth, int height = kHeight)
     {
+        width_ = width;
+        height_ = height;
         movie_test::MovieSpec spec;
-        spec.settings.width = kWidth;
-        spec.settings.height = kHeight;
-        spec.samples = premiere_test::encodedFrames(kWidth, kHeight, frames);
+        spec.settings.width = width;
+        spec.settings.height = height;
+        spec.samples = premiere_test::encodedFrames(width, height, frames);
         if (corrupt >= 0)
             spec.samples[size_t(corrupt)][0] = '0';  // the packed frame's magic, "1XVQ"
         samples_ = spec.samples;
-        path_ = premiere_test::writeImportMovie(dir_ / name, spec).path;
+        path_ = premiere_test::writeImportMovie(dir_ / "async.mov", spec).path;
         return openAndDescribe(path_.string());
     }
 
@@ -53,7 +55,7 @@ protected:
 
     int32_t initiate(AsyncImporterDriver& async, int frame, const imFileInfoRec8& info)
     {
-        imFrameFormat wanted{kWidth, kHeight, kBgra16};
+        imFrameFormat wanted{width_, height_, kBgra16};
         PPixHand left = nullptr;
         const int32_t answer = async.initiate(timeOf(frame, info), wanted, &left);
         EXPECT_EQ(left, nullptr) << "an initiate hands over no frame";
@@ -76,11 +78,14 @@ protected:
         PPixHand buffer = nullptr;
         ASSERT_EQ(async.getFrame(timeOf(frame, info), buffer), 0) << frame;
         ASSERT_NE(buffer, nullptr);
-        EXPECT_EQ(rowsOf(buffer, kWidth, kHeight), premiere_test::codecDecode(samples_[size_t(frame)], kWidth, kHeight))
+        EXPECT_EQ(rowsOf(buffer, width_, height_),
+                  premiere_test::codecDecode(samples_[size_t(frame)], width_, height_))
             << frame;
         EXPECT_EQ(host_.frames().dispose(buffer), 0);
     }
 
+    int width_ = kWidth;
+    int height_ = kHeight;
     std::vector<std::string> samples_;
     std::filesystem::path path_;
 };
@@ -178,11 +183,13 @@ TEST_F(AsyncImport, TwoAsynchronousImportersOfOneFileAndTheSynchronousOneAllDeco
     EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_);
 }
 
-// The host closes with requests pending, some of them still waiting to be read: the session stops
-// first, then every pending frame buffer is disposed; nothing is left and nothing runs on.
+// The host closes with requests pending, some of them being decoded into their frame buffers and
+// some still waiting to be read: the session stops first, then every pending frame buffer is
+// disposed (the sanitizer build sees a worker that writes into one after that); nothing is left
+// and nothing runs on.
 TEST_F(AsyncImport, CloseWithRequestsPendingLeavesNothing)
 {
-    const imFileInfoRec8 info = openMovie(8);
+    const imFileInfoRec8 info = openMovie(8, -1, 640, 480);
     for (const int pending : {1, 40}) {
         auto async = createAsync();
         for (int i = 0; i < pending; ++i)

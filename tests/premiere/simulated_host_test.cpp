@@ -278,6 +278,27 @@ TEST_F(SimulatedPremiere, FrameBuffersPadTheirRowsAndAreTracked)
     EXPECT_EQ(host_.outstanding(), "1 disposals of unknown frame buffers\n");
 }
 
+// A disposed frame's memory waits for a later frame; the host's later frames reuse it, cleared, and
+// under AddressSanitizer a write into it meanwhile stops the program.
+TEST_F(SimulatedPremiere, DisposedFrameMemoryIsReusedAndGuarded)
+{
+    const prRect bounds{0, 0, 4, 4};
+    PPixHand first = host_.frames().create(kPrPixelFormat_BGRA_4444_8u, bounds);
+    char* pixels = nullptr;
+    ASSERT_EQ(host_.frames().pixels(first, &pixels), 0);
+    std::memset(pixels, 7, 16);
+    EXPECT_EQ(host_.frames().dispose(first), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_DEATH(pixels[3] = 1, "use-after-poison");
+#endif
+    PPixHand second = host_.frames().create(kPrPixelFormat_BGRA_4444_8u, bounds);
+    char* reused = nullptr;
+    ASSERT_EQ(host_.frames().pixels(second, &reused), 0);
+    EXPECT_EQ(reused, pixels);
+    EXPECT_EQ(reused[3], 0);
+    EXPECT_EQ(host_.frames().dispose(second), 0);
+}
+
 // What the host reads back of an imported frame: bottom row first in memory, B G R A, each row
 // padded; 16-bit channels run 0..32768.
 TEST_F(SimulatedPremiere, FrameBuffersReadBackAsSixteenBitRgba)
@@ -321,6 +342,12 @@ TEST_F(SimulatedPremiere, FrameBuffersReadBackAsSixteenBitRgba)
     }
     std::vector<uint16_t> rgba;
     EXPECT_THROW(premiere_host::readRgba16(host_.frames(), nullptr, rgba), std::runtime_error);
+
+    // Every 16-bit value, against the rounding it stands for.
+    for (unsigned value = 0; value <= 0xFFFF; ++value) {
+        const unsigned clamped = std::min(value, 32768u);
+        ASSERT_EQ(premiere_host::widenPremiere16(uint16_t(value)), (clamped * 65535 + 16384) / 32768) << value;
+    }
 }
 
 TEST_F(SimulatedPremiere, TimeAndAudioConversion)
