@@ -7,13 +7,16 @@
 #      renders them as 16-bit frames, 0x10202, and the plug-in hands those to the session; quality
 #      4, no audio), encodes them with FFmpeg's hap_alpha (16 chunks) and prores_ks 4444, files on
 #      disk, times an export of one 16x16 frame (the process's own start, the plug-in's loading included)
-#      and an import of the movie through the Premiere Pro plug-in's importer, one frame at a time;
-#      each whole process BENCH_RUNS times (default 5), in turn; prints the median frames/s, peak
-#      memory and CPU time, the ratios to HAP Alpha and ProRes 4444, each target of the export and
-#      whether it is reached, and the machine's load average;
+#      and imports of that movie and of a 3840x2160 one through the Premiere Pro plug-in's importer,
+#      each both ways: synchronously, one frame at a time, and through the asynchronous importer,
+#      frames asked for ahead on one thread (as many as there are hardware threads) and collected
+#      in order on another; each whole process BENCH_RUNS times (default 5), in turn; prints the
+#      median frames/s, peak memory and CPU time, the ratios to HAP Alpha and ProRes 4444, each
+#      target of the export and whether it is reached, the asynchronous import's speed-up, and the
+#      machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
-#      the number of workers, synchronous import latency, and (in a process of its own) the memory
-#      per export job in flight.
+#      the number of workers, synchronous import latency, both import roads in process, and (in a
+#      process of its own) the memory per export job in flight.
 # Arguments go to the benchmark program, e.g. scripts/bench.sh --benchmark_filter=Export
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +34,8 @@ echo "bench: rendering $frames frames of 1920x1080 test pictures with FFmpeg"
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v $frames \
   -pix_fmt rgba -f rawvideo "$raw"
 host="$dir/hosts/tessaro_host/tessaro-host"
+echo "bench: exporting $frames frames of 3840x2160 test pictures to import"
+"$host" export "$work/import-2160.mov" --size 3840x2160 --frames $frames --quality 4 --no-audio >/dev/null
 
 # Each measured command has a name; the runs go round the commands in turn, so that a machine
 # whose load changes during the benchmark weighs on all of them alike.
@@ -44,6 +49,9 @@ add hap ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v hap -format ha
 add prores ffmpeg -y -hide_banner -loglevel error "${rawIn[@]}" -c:v prores_ks -profile:v 4444 "$work/prores.mov"
 add start "$host" export "$work/tiny.mov" --size 16x16 --no-audio --frames 1
 add import "$host" import "$work/tessaro.mov" --out /dev/null
+add importAsync "$host" import "$work/tessaro.mov" --out /dev/null --async
+add import2160 "$host" import "$work/import-2160.mov" --out /dev/null
+add importAsync2160 "$host" import "$work/import-2160.mov" --out /dev/null --async
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 loadBefore=$(load)
@@ -81,7 +89,14 @@ awk -v t="$(median tessaro)" -v h="$(median hap)" -v m="$(peak tessaro)" -v n=$f
   printf "  target: peak memory at most 256 MiB %7d MiB       %s\n", m, (m <= 256) ? "reached" : "not reached"
 }'
 printf '  %-46s %6.3f s (process start and a movie of one 16x16 frame)\n' "tessaro-host export --frames 1" "$(median start)"
-line "tessaro-host import (importer, to /dev/null)" import "        "
+echo "Imports of $frames frames through the importer, 16-bit RGBA to /dev/null (the 1080p movie is the"
+echo "export's above); synchronous, then asynchronous with a frame asked for ahead per hardware thread:"
+line "tessaro-host import, 1920x1080" import "        "
+line "tessaro-host import --async, 1920x1080" importAsync "        "
+line "tessaro-host import, 3840x2160" import2160 "        "
+line "tessaro-host import --async, 3840x2160" importAsync2160 "        "
+awk -v s="$(median import)" -v a="$(median importAsync)" -v s4="$(median import2160)" -v a4="$(median importAsync2160)" \
+  'BEGIN { printf "  asynchronous / synchronous: %.2f at 1920x1080, %.2f at 3840x2160\n", s / a, s4 / a4 }'
 echo
 
 bench="$dir/bench/tessaro_bench"
