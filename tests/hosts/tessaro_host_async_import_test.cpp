@@ -2,6 +2,7 @@
 // importer, asking ahead on one thread and collecting on another, and writes what the synchronous
 // road writes.
 
+#include "tests/hosts/host_program.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,27 +13,19 @@
 
 namespace {
 
+using host_test::runHost;
 using movie_test::runProgram;
 using test_support::readFile;
 using test_support::TempDir;
-
-std::string run(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv{TESSARO_HOST_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto result = runProgram(argv);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result.out;
-}
 
 TEST(TessaroHostAsync, WritesTheSynchronousRoadsBytes)
 {
     TempDir dir;
     const std::string movie = (dir / "in.mov").string();
-    run({"export", movie, "--size", "96x64", "--frames", "24"});
+    runHost({"export", movie, "--size", "96x64", "--frames", "24"});
     const std::string sync = (dir / "sync.rgba64").string();
-    run({"import", movie, "--out", sync, "--audio-out", (dir / "sync.pcm").string()});
-    run({"import", movie, "--out", (dir / "sync-run.rgba64").string(), "--first", "5", "--count", "7"});
+    runHost({"import", movie, "--out", sync, "--audio-out", (dir / "sync.pcm").string()});
+    runHost({"import", movie, "--out", (dir / "sync-run.rgba64").string(), "--first", "5", "--count", "7"});
 
     const struct {
         std::vector<std::string> options;
@@ -48,7 +41,7 @@ TEST(TessaroHostAsync, WritesTheSynchronousRoadsBytes)
         std::vector<std::string> words{"import", movie, "--out", (dir / "async.rgba64").string(), "--audio-out",
                                        (dir / "async.pcm").string()};
         words.insert(words.end(), c.options.begin(), c.options.end());
-        const std::string report = run(words);
+        const std::string report = runHost(words);
         EXPECT_NE(report.find(c.frames), std::string::npos) << report;
         EXPECT_EQ(readFile(dir / "async.rgba64"), readFile(dir / c.same)) << ::testing::PrintToString(c.options);
         EXPECT_EQ(readFile(dir / "async.pcm"), readFile(dir / "sync.pcm"));
@@ -62,7 +55,7 @@ TEST(TessaroHostAsync, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
     constexpr int kFrames = 40, kCorrupt = 3;
     TempDir dir;
     const auto movie = dir / "corrupt.mov";
-    run({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
+    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
     std::string bytes = readFile(movie);
     size_t at = std::string::npos;
     for (int frame = 0; frame <= kCorrupt; ++frame)

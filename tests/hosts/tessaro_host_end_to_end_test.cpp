@@ -1,5 +1,6 @@
 #include "codec_registration/codec_registry.h"
 #include "movie/stdio_movie_file.h"
+#include "tests/hosts/host_program.h"
 #include "tests/hosts/rgba_psnr.h"
 #include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
@@ -19,18 +20,10 @@
 namespace {
 
 using host_test::psnr8;
+using host_test::runHost;
 using movie_test::runProgram;
 using test_support::readFile;
 using test_support::TempDir;
-
-std::string run(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv{TESSARO_HOST_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto result = runProgram(argv);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result.out;
-}
 
 const nlohmann::json& streamOfType(const nlohmann::json& probe, const std::string& type)
 {
@@ -87,7 +80,7 @@ TEST(TessaroHost, ExportedMovieReadsInFfprobeWithItsFramesRateAndSound)
 {
     TempDir dir;
     const auto movie = dir / "generated.mov";
-    const std::string report = run({"export", movie.string(), "--size", "64x48", "--frames", "12", "--rate", "2997/100"});
+    const std::string report = runHost({"export", movie.string(), "--size", "64x48", "--frames", "12", "--rate", "2997/100"});
     EXPECT_NE(report.find("frames: 12\n"), std::string::npos) << report;
     // The exporter's summaries of its defaults: the sequence's size and rate, 44100 Hz stereo.
     EXPECT_NE(report.find("video: 64x48, no alpha, 29.97 fps\n"), std::string::npos) << report;
@@ -110,7 +103,7 @@ TEST(TessaroHost, ExportWithNoOptionWritesAMovieFfprobeReads)
 {
     TempDir dir;
     const auto movie = dir / "defaults.mov";
-    const std::string report = run({"export", movie.string()});
+    const std::string report = runHost({"export", movie.string()});
     EXPECT_NE(report.find("frames: 90\n"), std::string::npos) << report;
     EXPECT_NE(report.find("video: 1920x1080, no alpha, 29.97 fps\n"), std::string::npos) << report;
 
@@ -145,13 +138,13 @@ TEST(TessaroHost, RawPicturesAndSoundComeBackThroughImport)
 
     const auto movie = dir / "raw.mov";
     const std::string exported =
-        run({"export", movie.string(), "--size", "48x32", "--rate", "25", "--video", (dir / "in.rgba").string(),
+        runHost({"export", movie.string(), "--size", "48x32", "--rate", "25", "--video", (dir / "in.rgba").string(),
              "--audio", (dir / "in.pcm").string(), "--audio-rate", "48000", "--audio-channels", "1", "--quality", "5",
              "--alpha"});
     EXPECT_NE(exported.find("video: 48x32, with alpha, 25.00 fps\n"), std::string::npos) << exported;
     EXPECT_NE(exported.find("audio: Uncompressed, 48000 Hz, Mono, 16bit\n"), std::string::npos) << exported;
     const std::string report =
-        run({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out", (dir / "out.pcm").string()});
+        runHost({"import", movie.string(), "--out", (dir / "out.rgba64").string(), "--audio-out", (dir / "out.pcm").string()});
     EXPECT_NE(report.find("movie size: 48x32\nmovie rate: 25/1\nmovie frames: 6\n"
                           "movie sound: 1 channels at 48000 Hz, 11520 sample frames\nframes: 6\n"),
               std::string::npos)
@@ -207,18 +200,18 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
 {
     TempDir dir;
     const auto movie = dir / "run.mov";
-    run({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio"});
-    const std::string all = run({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
+    runHost({"export", movie.string(), "--size", "32x16", "--frames", "9", "--no-audio"});
+    const std::string all = runHost({"import", movie.string(), "--out", (dir / "all.rgba64").string()});
     EXPECT_NE(all.find("movie sound: none\nframes: 9\n"), std::string::npos) << all;
     const std::string report =
-        run({"import", movie.string(), "--out", (dir / "some.rgba64").string(), "--first", "4", "--count", "3"});
+        runHost({"import", movie.string(), "--out", (dir / "some.rgba64").string(), "--first", "4", "--count", "3"});
     EXPECT_NE(report.find("frames: 3\n"), std::string::npos) << report;
     const size_t frameBytes = 32 * 16 * 8;
     ASSERT_EQ(readFile(dir / "all.rgba64").size(), 9 * frameBytes);
     EXPECT_EQ(readFile(dir / "some.rgba64"), readFile(dir / "all.rgba64").substr(4 * frameBytes, 3 * frameBytes));
     // A run reaching past the end stops at the last frame.
     const std::string tail =
-        run({"import", movie.string(), "--out", (dir / "tail.rgba64").string(), "--first", "7", "--count", "5"});
+        runHost({"import", movie.string(), "--out", (dir / "tail.rgba64").string(), "--first", "7", "--count", "5"});
     EXPECT_NE(tail.find("frames: 2\n"), std::string::npos) << tail;
 }
 
@@ -228,7 +221,7 @@ TEST(TessaroHost, ImportFindsThePluginWhereItIsTold)
 {
     TempDir dir;
     const auto movie = dir / "plugins.mov";
-    run({"export", movie.string(), "--size", "16x16", "--frames", "1", "--no-audio"});
+    runHost({"export", movie.string(), "--size", "16x16", "--frames", "1", "--no-audio"});
     const std::string out = (dir / "out.rgba64").string();
     const auto nowhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out, "--plugins", "/nowhere"});
     EXPECT_EQ(nowhere.exitCode, 1);
@@ -240,7 +233,7 @@ TEST(TessaroHost, ImportFindsThePluginWhereItIsTold)
     const auto elsewhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out});
     EXPECT_EQ(elsewhere.exitCode, 1);
     EXPECT_NE(elsewhere.err.find("cannot load /elsewhere/"), std::string::npos) << elsewhere.err;
-    run({"import", movie.string(), "--out", out, "--plugins", TESSARO_PLUGIN_FOLDER});
+    runHost({"import", movie.string(), "--out", out, "--plugins", TESSARO_PLUGIN_FOLDER});
     unsetenv("TESSARO_PLUGIN_DIR");
 }
 
@@ -252,7 +245,7 @@ TEST(TessaroHost, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
     constexpr int kCorrupt = 3;
     TempDir dir;
     const auto movie = dir / "corrupt.mov";
-    run({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
+    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
     // Every sample begins with its packed-frame magic; the corrupt frame's is changed.
     std::string bytes = readFile(movie);
     size_t at = std::string::npos;
