@@ -41,14 +41,14 @@ protected:
         if (corrupt >= 0)
             spec.samples[size_t(corrupt)][0] = '0';  // the packed frame's magic, "1XVQ"
         samples_ = spec.samples;
-        path_ = premiere_test::writeImportMovie(dir_ / "async.mov", spec).path;
+        path_ = premiere_test::writeImportMovie(folder_ / "async.mov", spec).path;
         return openAndDescribe(path_.string());
     }
 
     std::unique_ptr<AsyncImporterDriver> createAsync(int32_t expected = 0)
     {
         int32_t created = -1;
-        auto async = std::make_unique<AsyncImporterDriver>(driver_, created);
+        auto async = std::make_unique<AsyncImporterDriver>(importer_, created);
         EXPECT_EQ(created, expected);
         return async;
     }
@@ -175,7 +175,7 @@ TEST_F(AsyncImport, TwoAsynchronousImportersOfOneFileAndTheSynchronousOneAllDeco
     expectFrame(*first, 0, info);
 
     // An asynchronous importer keeps its own stream when the file is closed.
-    EXPECT_EQ(driver_.closeFile(), 0);
+    EXPECT_EQ(importer_.closeFile(), 0);
     ASSERT_EQ(initiate(*second, 3, info), 0);
     expectFrame(*second, 3, info);
     EXPECT_EQ(first->close(), 0);
@@ -201,7 +201,7 @@ TEST_F(AsyncImport, CloseWithRequestsPendingLeavesNothing)
     }
     // A null importer is nothing to close.
     int32_t created = -1;
-    AsyncImporterDriver entry(driver_, created);
+    AsyncImporterDriver entry(importer_, created);
     EXPECT_EQ(entry.call(aiClose, nullptr), 0);
 }
 
@@ -346,8 +346,8 @@ TEST_F(AsyncImport, EntryAnswersAndLogsEachSelector)
     expected.emplace_back("DEBUG", "xAsyncImportEntry selector=4");
     expected.emplace_back("DEBUG", "aiClose");
     // A file of its own name marks the end.
-    EXPECT_EQ(driver_.closeFile(), 0);
-    EXPECT_EQ(driver_.openFile("/nonexistent/end of the async selectors.mov"), 2);
+    EXPECT_EQ(importer_.closeFile(), 0);
+    EXPECT_EQ(importer_.openFile("/nonexistent/end of the async selectors.mov"), 2);
     std::vector<std::pair<std::string, std::string>> logged;
     for (const LogLine& line : environment_.logLinesThrough("end of the async selectors.mov for reading"))
         if (line.source == "async_import_entry.cpp" || line.source == "selector_barrier.cpp")
@@ -375,22 +375,22 @@ TEST_F(AsyncImport, CreationRefusals)
         const std::string name = c.name;
         int32_t answer = -1;
         if (name == "no record") {
-            answer = driver_.call(imCreateAsyncImporter, nullptr);
+            answer = importer_.call(imCreateAsyncImporter, nullptr);
         } else if (name == "no file record") {
             imAsyncImporterCreationRec creation{nullptr, nullptr, nullptr};
-            answer = driver_.call(imCreateAsyncImporter, &creation);
+            answer = importer_.call(imCreateAsyncImporter, &creation);
             EXPECT_EQ(creation.asyncImporter, nullptr);
         } else {
             if (name == "file gone")
-                std::filesystem::rename(path_, dir_ / "moved.mov");
+                std::filesystem::rename(path_, folder_ / "moved.mov");
             if (name == "no basic suite")
                 host_.withholdBasicSuite();
             if (name == "no Time suite")
                 host_.suites().refuse("Premiere Time Suite");
-            AsyncImporterDriver async(driver_, answer);
+            AsyncImporterDriver async(importer_, answer);
             EXPECT_EQ(async.importer(), nullptr);
             if (name == "file gone")
-                std::filesystem::rename(dir_ / "moved.mov", path_);
+                std::filesystem::rename(folder_ / "moved.mov", path_);
         }
         EXPECT_EQ(answer, 99) << c.name;
         EXPECT_NE(environment_.logLinesThrough(c.logged).size(), 0u) << c.name;
