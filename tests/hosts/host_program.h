@@ -1,9 +1,11 @@
 #pragma once
 
 #include "tests/movie/program_runner.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,20 @@ inline std::string runHost(const std::vector<std::string>& arguments)
     const auto result = movie_test::runProgram(argv);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
+}
+
+// Exports a movie of `frames` small frames without sound to `movie` and spoils the packed-frame
+// magic of frame `corrupt`, so an import of it fails at that frame and no earlier.
+inline void exportMovieWithCorruptFrame(const std::filesystem::path& movie, int frames, int corrupt)
+{
+    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(frames), "--no-audio"});
+    std::string bytes = test_support::readFile(movie);
+    size_t at = std::string::npos;
+    for (int frame = 0; frame <= corrupt; ++frame)
+        at = bytes.find("1XVQ", at == std::string::npos ? 0 : at + 4);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '0';
+    test_support::writeFile(movie, bytes);
 }
 
 } // namespace host_test

@@ -55,14 +55,7 @@ TEST(TessaroHostAsync, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
     constexpr int kFrames = 40, kCorrupt = 3;
     TempDir dir;
     const auto movie = dir / "corrupt.mov";
-    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
-    std::string bytes = readFile(movie);
-    size_t at = std::string::npos;
-    for (int frame = 0; frame <= kCorrupt; ++frame)
-        at = bytes.find("1XVQ", at == std::string::npos ? 0 : at + 4);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = '0';  // the packed frame's magic
-    test_support::writeFile(movie, bytes);
+    ASSERT_NO_FATAL_FAILURE(host_test::exportMovieWithCorruptFrame(movie, kFrames, kCorrupt));
 
     for (const char* ahead : {"1", "8", "39"}) {
         const auto result = runProgram(

@@ -245,15 +245,7 @@ TEST(TessaroHost, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
     constexpr int kCorrupt = 3;
     TempDir dir;
     const auto movie = dir / "corrupt.mov";
-    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(kFrames), "--no-audio"});
-    // Every sample begins with its packed-frame magic; the corrupt frame's is changed.
-    std::string bytes = readFile(movie);
-    size_t at = std::string::npos;
-    for (int frame = 0; frame <= kCorrupt; ++frame)
-        at = bytes.find("1XVQ", at == std::string::npos ? 0 : at + 4);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = '0';
-    test_support::writeFile(movie, bytes);
+    ASSERT_NO_FATAL_FAILURE(host_test::exportMovieWithCorruptFrame(movie, kFrames, kCorrupt));
 
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "out.rgba64").string()});
