@@ -22,14 +22,18 @@ public:
         const int side = std::max(1, std::min(width_, height_) / 4);
         const int squareX = int((index * 7) % std::max(1, width_ - side + 1));
         const int squareY = int((index * 3) % std::max(1, height_ - side + 1));
+        // The wave depends on x + y alone: one sine per diagonal, not per pixel, keeps the
+        // host's thread from being what an export waits for.
+        waves_.resize(size_t(width_) + size_t(height_));
+        for (size_t diagonal = 0; diagonal < waves_.size(); ++diagonal)
+            waves_[diagonal] = uint8_t(128 + 100 * std::sin((int64_t(diagonal) + index * 4) * 0.05));
         uint8_t* out = rgba.data();
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x, out += 4) {
                 const bool inSquare = x >= squareX && x < squareX + side && y >= squareY && y < squareY + side;
-                const double wave = std::sin((x + y + index * 4) * 0.05);
                 out[0] = inSquare ? 240 : uint8_t(x * 255 / std::max(1, width_ - 1));
                 out[1] = inSquare ? 40 : uint8_t(y * 255 / std::max(1, height_ - 1));
-                out[2] = uint8_t(128 + 100 * wave);
+                out[2] = waves_[size_t(x + y)];
                 out[3] = uint8_t(x * 255 / std::max(1, width_ - 1));
             }
         }
@@ -39,6 +43,7 @@ public:
 private:
     int width_;
     int height_;
+    std::vector<uint8_t> waves_;
 };
 
 class RawVideoPictures : public PictureSource {
