@@ -98,7 +98,7 @@ namespace {
 void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer, const ImportOptions& options,
                   ImportReport& report)
 {
-    const int64_t first = std::min(options.first, report.movieFrames);
+    const int64_t first = options.first;
     const int64_t count =
         options.count < 0 ? report.movieFrames - first : std::min(options.count, report.movieFrames - first);
     std::ofstream out = outputFile(options.output);
@@ -136,6 +136,10 @@ ImportReport runImport(const ImportOptions& options)
         ImportedMovie movie(host, importer, options.input);
         describe(movie.info(), report);
         report.movieFrames = movie.frames();
+        // A run may stop short at the end, but one that starts past it would import nothing.
+        if (options.first >= report.movieFrames)
+            throw std::runtime_error(options.input + " holds " + std::to_string(report.movieFrames) +
+                                     " frames: --first " + std::to_string(options.first) + " is past its end");
         if (!options.audioOutput.empty())
             writeSound(movie, options.audioOutput, report);
         importFrames(movie, importer, options, report);

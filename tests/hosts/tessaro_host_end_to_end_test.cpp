@@ -213,6 +213,13 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
     const std::string tail =
         runHost({"import", movie.string(), "--out", (dir / "tail.rgba64").string(), "--first", "7", "--count", "5"});
     EXPECT_NE(tail.find("frames: 2\n"), std::string::npos) << tail;
+    // One that starts past the end imports nothing, and says so.
+    const auto past = runProgram(
+        {TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "past.rgba64").string(), "--first", "9"});
+    EXPECT_EQ(past.exitCode, 1) << past.err;
+    EXPECT_NE(past.err.find(movie.string() + " holds 9 frames: --first 9 is past its end"), std::string::npos)
+        << past.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "past.rgba64"));
 }
 
 // The importer is the Premiere Pro plug-in, found beside the build's other plug-ins unless the
