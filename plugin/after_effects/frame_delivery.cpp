@@ -19,9 +19,10 @@ HostFrameFormat hostFormatOfWorld(PF_PixelFormat format)
 
 bool worldHoldsFrame(const PF_EffectWorld& world, HostFrameFormat worldFormat, const FrameDef& frame)
 {
-    if (worldFormat != frame.format || !world.data)
+    if (!world.data)
         return false;
     if (world.width < frame.width || world.height < frame.height)
         return false;
-    return int64_t(world.rowbytes) >= int64_t(world.width) * int64_t(frame.bytesPerPixel());
+    const FrameDef worldPixels(world.width, world.height, worldFormat);
+    return int64_t(world.rowbytes) >= int64_t(world.width) * int64_t(worldPixels.bytesPerPixel());
 }

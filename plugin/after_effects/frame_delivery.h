@@ -8,8 +8,9 @@
 // for any other.
 HostFrameFormat hostFormatOfWorld(PF_PixelFormat format);
 
-// Whether the session may read `world`, whose pixels are in `worldFormat`, as one frame of `frame`:
-// the render's own format, pixels present, at least the frame's width and height, and rows no
-// shorter than the world's width of pixels. The session reads the frame's rows from the world's
-// first pixel on; anything less would have it read past the host's pixels.
+// Whether the session may read `world`, whose pixels are in `worldFormat`, as one frame of `frame`'s
+// size: pixels present, at least the frame's width and height, and rows no shorter than the
+// world's width of its own pixels. The world's depth need not be the render's: the session
+// converts each frame from the format it is handed with. The session reads the frame's rows from
+// the world's first pixel on; anything less would have it read past the host's pixels.
 bool worldHoldsFrame(const PF_EffectWorld& world, HostFrameFormat worldFormat, const FrameDef& frame);

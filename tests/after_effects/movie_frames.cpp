@@ -36,14 +36,15 @@ std::vector<DecodedPicture> decodedFrames(const std::filesystem::path& movie)
     return frames;
 }
 
-DecodedPicture encodedDirectly(const PF_EffectWorld& world, HostFrameFormat frameFormat, CodecAlpha alpha, int quality)
+DecodedPicture encodedDirectly(const PF_EffectWorld& world, HostFrameFormat frameFormat, CodecAlpha alpha, int quality,
+                               HostFrameFormat worldFormat)
 {
     const CodecDetails& details = CodecRegistry::details();
     const FrameDef frame(world.width, world.height, frameFormat);
     EncoderPtr encoder = CodecRegistry::codec()->encoderFactory(std::make_unique<EncoderParametersBase>(
         frame, alpha, details.fourCC, false, std::array<uint32_t, 2>{0, 0}, quality));
     const std::unique_ptr<EncoderJob> job = encoder->create();
-    job->copyExternalToLocal(static_cast<const uint8_t*>(world.data), size_t(world.rowbytes), 0);
+    job->copyExternalToLocal(static_cast<const uint8_t*>(world.data), size_t(world.rowbytes), worldFormat);
     EncodeOutput output;
     job->encode(output);
     return decode(world.width, world.height, output.bytes);

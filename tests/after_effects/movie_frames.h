@@ -19,8 +19,10 @@ using DecodedPicture = std::vector<uint16_t>;
 std::vector<DecodedPicture> decodedFrames(const std::filesystem::path& movie);
 
 // The world encoded by an encoder made as the module makes it for a render of `frameFormat` with
-// `alpha` and `quality`, then decoded as decodedFrames decodes.
-DecodedPicture encodedDirectly(const PF_EffectWorld& world, HostFrameFormat frameFormat, CodecAlpha alpha, int quality);
+// `alpha` and `quality`, then decoded as decodedFrames decodes. A `worldFormat` other than 0 is
+// the world's own format where it differs from the render's.
+DecodedPicture encodedDirectly(const PF_EffectWorld& world, HostFrameFormat frameFormat, CodecAlpha alpha, int quality,
+                               HostFrameFormat worldFormat = 0);
 
 // R, G, B, A of pixel (x, y), y counted from the top, over 0..32768.
 std::array<int, 4> decodedPixel(const DecodedPicture& picture, int width, int height, int x, int y);

@@ -183,6 +183,49 @@ TEST_F(RenderedMovie, OfFloatsOutsideTheUnitRangeHoldsThemClamped)
     EXPECT_LE(ae_test::decodedPixel(decoded[0], 24, 16, 21, 2)[2], 700);
 }
 
+// After Effects may hand a world of another depth than the output's for some frames (a
+// composition rendered at its own depth): each frame is read in its world's own format by the
+// render's encoder, exactly as the codec encodes that world handed over in that format.
+TEST_F(RenderedMovie, TakesEachWorldAtItsOwnDepth)
+{
+    OutputSpecSettings settings;
+    settings.depth = 32;
+    settings.width = 24;
+    settings.height = 16;
+    settings.soundRate = 0;
+    const AEIO_OutSpecH spec = addOutput(settings);
+    ASSERT_EQ(module_->startAdding(spec), A_Err_NONE);
+    const struct {
+        PF_PixelFormat format;
+        HostFrameFormat hostFormat;
+        A_long run;
+    } worldsInTurn[] = {
+        {PF_PixelFormat_ARGB32, kHostFormatAfterEffects8, 1},
+        {PF_PixelFormat_ARGB128, kHostFormatAfterEffectsFloat, 1},
+        {PF_PixelFormat_ARGB64, kHostFormatAfterEffects16, 2},
+        {PF_PixelFormat_ARGB32, kHostFormatAfterEffects8, 1},
+    };
+    ae_host::Worlds& worlds = host_.worlds();
+    std::vector<ae_test::DecodedPicture> expected;
+    A_long next = 0;
+    for (const auto& turn : worldsInTurn) {
+        PF_EffectWorld* world = worlds.make(settings.width, settings.height, turn.format);
+        ASSERT_TRUE(ae_test::paintTestPicture(next, *world, turn.format));
+        ASSERT_EQ(module_->addFrame(spec, next, turn.run, world), A_Err_NONE) << "frame " << next;
+        const ae_test::DecodedPicture direct =
+            ae_test::encodedDirectly(*world, kHostFormatAfterEffects8, kCodecAlphaPresent, 4, turn.hostFormat);
+        expected.insert(expected.end(), size_t(turn.run), direct);
+        next += turn.run;
+        worlds.dispose(world);
+    }
+    ASSERT_EQ(module_->endAdding(spec), A_Err_NONE);
+
+    const std::vector<ae_test::DecodedPicture> decoded = ae_test::decodedFrames(pathOf("out.mov"));
+    ASSERT_EQ(decoded.size(), expected.size());
+    for (size_t frame = 0; frame < decoded.size(); ++frame)
+        EXPECT_EQ(decoded[frame], expected[frame]) << "frame " << frame;
+}
+
 struct SoundFormat {
     const char* what;
     AEIO_SndSampleSize bytes;

@@ -118,7 +118,7 @@ TEST_F(RenderRefusal, StartInAFolderThatIsNotThereSaysWhatItOpened)
 
 // Worlds that are not frames of the render are refused before a byte of them is read; the movie
 // holds exactly the frames that were taken.
-TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeAndFormat)
+TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeInAKnownFormat)
 {
     OutputSpecSettings settings;
     settings.width = 16;
@@ -141,6 +141,9 @@ TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeAndFormat)
     backwards.rowbytes = -16 * 4;
     PF_EffectWorld noPixels = right;
     noPixels.data = nullptr;
+    // Long enough for 8-bit pixels, not for the world's own 16-bit ones.
+    PF_EffectWorld shortDeepRows = *make(16, 8, PF_PixelFormat_ARGB64);
+    shortDeepRows.rowbytes = 16 * 8 - 1;
     const PF_EffectWorld unknown = *make(16, 8, PF_PixelFormat_ARGB32);
     worlds.relabel(&unknown, PF_PixelFormat_INVALID);
     const struct {
@@ -155,8 +158,7 @@ TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeAndFormat)
         {"rows shorter than the width", &shortRows, 1, A_Err_PARAMETER},
         {"rows going backwards", &backwards, 1, A_Err_PARAMETER},
         {"no pixels", &noPixels, 1, A_Err_PARAMETER},
-        {"16-bit world", make(16, 8, PF_PixelFormat_ARGB64), 1, A_Err_PARAMETER},
-        {"float world", make(16, 8, PF_PixelFormat_ARGB128), 1, A_Err_PARAMETER},
+        {"16-bit rows shorter than its own width", &shortDeepRows, 1, A_Err_PARAMETER},
         {"a format the module does not know", &unknown, 1, A_Err_GENERIC},
         {"no frames", &right, 0, A_Err_NONE},
         {"larger world", make(20, 10, PF_PixelFormat_ARGB32, 12), 1, A_Err_NONE},
