@@ -40,7 +40,12 @@ A_Err Project::saveOutputModule(AEIO_OutSpecH spec, std::string* saved)
 
 A_Err Project::removeOutputModule(AEIO_OutSpecH spec)
 {
-    const A_Err result = host_.outputSpecs().at(spec).optionsHandle ? module_.disposeOptions(spec) : A_Err(A_Err_NONE);
+    const auto options = static_cast<AEGP_MemHandle>(host_.outputSpecs().at(spec).optionsHandle);
+    const A_Err result = options ? module_.disposeOptions(spec) : A_Err(A_Err_NONE);
+    // A module that could not dispose of its options leaves the handle to the host, which lets go
+    // of it with the output module.
+    if (result != A_Err_NONE && host_.memory().exists(options))
+        host_.memory().free(options);
     host_.outputSpecs().remove(spec);
     return result;
 }

@@ -21,7 +21,8 @@ public:
                            A_Boolean* userInteracted);
     // The bytes the project keeps for the spec.
     A_Err saveOutputModule(AEIO_OutSpecH spec, std::string* saved);
-    // Disposes of the spec's options and forgets the spec.
+    // Disposes of the spec's options and forgets the spec; options the module could not dispose of
+    // are freed by the host.
     A_Err removeOutputModule(AEIO_OutSpecH spec);
     // Removes every output module, as closing the project does; answers the first failure.
     A_Err close();

@@ -169,19 +169,16 @@ A_Err AEIO_DisposeOutputOptions(AEIO_InData* inData, void* optionsHandle)
         AEGP_SuiteHandler suites(basicSuiteOf(inData));
         const AEGP_MemorySuite1& memory = *suites.MemorySuite1();
         const auto handle = static_cast<AEGP_MemHandle>(optionsHandle);
-        A_Err err;
-        {
-            HandleLock lock(memory, handle);
-            err = lock.error();
-            // Ends any export session the record still holds.
-            if (auto* options = static_cast<OutputOptions*>(lock.address()))
-                options->~OutputOptions();
-            if (!err)
-                err = lock.unlock();
-        }
-        // Freed whatever happened: nothing else will ever free it. A record that could not be
-        // locked cannot be reached, only its memory given back.
-        const A_Err freed = memory.AEGP_FreeMemHandle(handle);
-        return err ? err : freed;
+        // After an error answer the handle is still the host's: freeing it here as well would let
+        // a host that frees or retries what it still holds free it twice.
+        HandleLock lock(memory, handle);
+        if (const A_Err err = lock.error())
+            return err;
+        // Ends any export session the record still holds.
+        if (auto* options = static_cast<OutputOptions*>(lock.address()))
+            options->~OutputOptions();
+        if (const A_Err err = lock.unlock())
+            return err;
+        return memory.AEGP_FreeMemHandle(handle);
     });
 }

@@ -214,7 +214,28 @@ INSTANTIATE_TEST_SUITE_P(EachHostCall, FlattenFailures,
 
 class DisposeFailures : public LoadedPlugin, public ::testing::WithParamInterface<HostFailure> {};
 
-TEST_P(DisposeFailures, StillFreeTheHandle)
+// The handle stays the host's after an error answer: a module that freed it as well would have a
+// host that frees or retries it free it twice.
+TEST_P(DisposeFailures, LeaveTheHandleToTheHost)
+{
+    constexpr A_Err kFailure = 0x4242;
+    registerModule();
+    const AEIO_OutSpecH spec = addOutputModule();
+    const auto handle = static_cast<AEGP_MemHandle>(host_.outputSpecs().at(spec).optionsHandle);
+    host_.record().clearCalls();
+    host_.record().failCall(GetParam().function, kFailure, GetParam().skip);
+    EXPECT_EQ(module_->disposeOptions(spec), kFailure);
+    EXPECT_TRUE(host_.memory().exists(handle));
+    EXPECT_EQ(host_.record().count("AEGP_FreeMemHandle"), 0);
+    EXPECT_TRUE(host_.record().misuses().empty());
+    // The host's own end of the handle.
+    host_.memory().free(handle);
+    EXPECT_EQ(project_->removeOutputModule(spec), A_Err_NONE);
+}
+
+// Removing an output module whose options the module could not dispose of: the host answers the
+// module's error and lets go of the handle itself.
+TEST_P(DisposeFailures, AreAnsweredAndTheHostFreesTheHandle)
 {
     constexpr A_Err kFailure = 0x4242;
     registerModule();
