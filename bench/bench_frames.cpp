@@ -1,7 +1,7 @@
 #include "bench/bench_frames.h"
 
 #include "bench/bench_pictures.h"
-#include "hosts/tessaro_host/host_frame.h"
+#include "bench/host_frame.h"
 #include "movie/movie_writer.h"
 #include "movie/stdio_movie_file.h"
 #include "session/exporter.h"

@@ -1,4 +1,4 @@
-#include "hosts/tessaro_host/host_frame.h"
+#include "bench/host_frame.h"
 
 #include "codec_registration/pixel_conversion.h"
 

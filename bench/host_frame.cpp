@@ -1,4 +1,4 @@
-#include "host_frame.h"
+#include "bench/host_frame.h"
 
 #include "platform/memory/huge_pages.h"
 #include "codec/jobs/pixel_words.h"
