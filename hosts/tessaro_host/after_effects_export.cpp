@@ -95,20 +95,22 @@ private:
     std::vector<int16_t> pcm_;
 };
 
-// The output module with the options a project saved: the quality in the module's flat form, or
-// a new one with its defaults.
-AEIO_OutSpecH addOutputModule(ae_host::Project& project, const ExportOptions& options,
-                              const ae_host::OutputSpecSettings& settings)
+// A new output module with the module's defaults.
+AEIO_OutSpecH addOutputModule(ae_host::Project& project, const ae_host::OutputSpecSettings& settings)
 {
     AEIO_OutSpecH spec = nullptr;
     A_Boolean interacted = 0;
-    const A_Err result = options.quality ? project.openOutputModule(R"({"quality":)" + std::to_string(*options.quality) +
-                                                                        "}" + std::string(1, '\0'),
-                                                                    settings, &spec, &interacted)
-                                         : project.addOutputModule(settings, &spec, &interacted);
-    if (result != A_Err_NONE)
+    if (const A_Err result = project.addOutputModule(settings, &spec, &interacted))
         throw std::runtime_error("the output module could not be added (" + std::to_string(result) + ")");
     return spec;
+}
+
+// The quality as a user sets it in After Effects: chosen by its title in the module's options
+// window. The host never writes the module's own saved form of its options.
+void chooseQuality(ae_host::OutputModule& module, AEIO_OutSpecH spec, int quality)
+{
+    static const char* const kTitles[] = {"Good", "Very Good", "Excellent", "Optimal", "Best"};
+    runOptionsDialog(module, spec, std::string("Quality=") + kTitles[quality - 1] + ",OK");
 }
 
 // The output module's description of its settings, its lines joined.
@@ -143,15 +145,16 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
         throw std::runtime_error("the output module could not be registered (" + std::to_string(result) + ")");
     ae_host::OutputModule module(host);
     ae_host::Project project(host, module);
-    const AEIO_OutSpecH spec = addOutputModule(project, options, settings);
-    if (options.dialog) {
-        try {
+    const AEIO_OutSpecH spec = addOutputModule(project, settings);
+    try {
+        if (options.quality)
+            chooseQuality(module, spec, *options.quality);
+        if (options.dialog)
             runOptionsDialog(module, spec, options.dialogScript);
-        } catch (...) {
-            project.close();
-            host.shutDown();
-            throw;
-        }
+    } catch (...) {
+        project.close();
+        host.shutDown();
+        throw;
     }
 
     ExportReport report;

@@ -151,9 +151,9 @@ TEST(TessaroHostAfterEffects, WritesMoviesAtEveryDepthWithSoundInEveryFormat)
     }
 }
 
-// The quality reaches the module as After Effects gives it, through the options a project saved:
-// the output module says which it holds, and the pictures show it.
-TEST(TessaroHostAfterEffects, TakesTheQualityThroughTheSavedOptions)
+// The quality reaches the module as a user of After Effects gives it, chosen in the module's options
+// window: the output module says which it holds, and the pictures show it.
+TEST(TessaroHostAfterEffects, TakesTheQualityThroughTheOptionsWindow)
 {
     TempDir dir;
     const std::string pictures = rawPictures();
@@ -209,7 +209,7 @@ TEST(TessaroHostAfterEffects, TheOptionsWindowChoosesTheQuality)
     test_support::writeFile(dir / "in.rgba", rawPictures());
     test_support::writeFile(dir / "best.steps", "Quality = Best\nOK\n");
     const struct {
-        const char* saved;  // the quality the project saved, or none: the module's default
+        const char* saved;  // the quality --quality chose first, or none: the module's default
         std::string steps;
         const char* same;   // the quality given without the window that makes the same movie
         const char* shown;
