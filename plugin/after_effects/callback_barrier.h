@@ -3,9 +3,9 @@
 // callback.
 #pragma once
 
-#include "platform/after_effects_sdk/ae_types.h"
+#include "plugin/shared/host_call_barrier.h"
 
-#include <exception>
+#include "platform/after_effects_sdk/ae_types.h"
 
 // The debug line with a callback's name; never throws.
 void logCallbackName(const char* name) noexcept;
@@ -16,15 +16,13 @@ void logUnknownCallbackException(const char* name) noexcept;
 // Logs `name`, runs `body` and answers its result; anything thrown is logged and answered with
 // A_Err_GENERIC. Whatever the body made is destroyed before the error line is written.
 template <typename Body>
-A_Err runInsideBarrier(const char* name, Body&& body) noexcept
+A_Err runInsideBarrier(const char* name, Body&& body)
 {
     logCallbackName(name);
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        logCallbackException(name, error.what());
-    } catch (...) {
-        logUnknownCallbackException(name);
-    }
-    return A_Err_GENERIC;
+    return guardHostCall(A_Err(A_Err_GENERIC), static_cast<Body&&>(body), [name](const char* what) noexcept {
+        if (what)
+            logCallbackException(name, what);
+        else
+            logUnknownCallbackException(name);
+    });
 }

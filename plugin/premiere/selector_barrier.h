@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cxxabi.h>
+#include "plugin/shared/host_call_barrier.h"
 
 #include <cstdint>
-#include <exception>
 
 // How one entry reports an exception it caught: the text before its what() text, and the whole
 // line for one that is no std::exception.
@@ -23,16 +22,12 @@ void logEscapedException(const char* prefix, const char* text) noexcept;
 template <typename Work>
 int32_t guardSelector(int32_t failureAnswer, const BarrierTexts& texts, Work&& work)
 {
-    try {
-        return work();
-    } catch (abi::__forced_unwind&) {
-        throw;  // a cancelled host thread must finish unwinding
-    } catch (const std::exception& error) {
-        logEscapedException(texts.prefix, error.what());
-    } catch (...) {
-        logEscapedException("", texts.unknown);
-    }
-    return failureAnswer;
+    return guardHostCall(failureAnswer, static_cast<Work&&>(work), [&texts](const char* what) noexcept {
+        if (what)
+            logEscapedException(texts.prefix, what);
+        else
+            logEscapedException("", texts.unknown);
+    });
 }
 
 // The same with the exporter's texts.

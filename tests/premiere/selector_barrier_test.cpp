@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,34 @@ TEST(SelectorBarrier, AnswersWhatWorkAnswersAndSixForWhatItThrows)
         if (line.severity == "ERROR")
             logged.push_back(line.text);
     EXPECT_EQ(logged, expected);
+}
+
+// A host may end its own thread inside a selector: the thread's forced unwind passes through the
+// barrier (stopping it would end the process), destroying what the work made on the way.
+TEST(SelectorBarrier, LetsAThreadsForcedUnwindPass)
+{
+    struct Outcome {
+        bool destroyed = false;
+        bool returned = false;
+    } outcome;
+    struct MarkOnDestruction {
+        bool& mark;
+        ~MarkOnDestruction() { mark = true; }
+    };
+    const auto thread = [](void* data) -> void* {
+        auto& seen = *static_cast<Outcome*>(data);
+        guardSelector(6, [&seen]() -> int32_t {
+            const MarkOnDestruction made{seen.destroyed};
+            pthread_exit(nullptr);
+        });
+        seen.returned = true;
+        return nullptr;
+    };
+    pthread_t host;
+    ASSERT_EQ(pthread_create(&host, nullptr, thread, &outcome), 0);
+    ASSERT_EQ(pthread_join(host, nullptr), 0);
+    EXPECT_TRUE(outcome.destroyed);
+    EXPECT_FALSE(outcome.returned);
 }
 
 struct PostedEvent {
