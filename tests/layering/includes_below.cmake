@@ -1,0 +1,18 @@
+# Fails when a source under FOLDER includes a header of a folder it must not know.
+#   cmake -DROOT=<tree> -DFOLDER=hosts -DFORBIDDEN="codec;movie" -P includes_below.cmake
+file(GLOB_RECURSE sources "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.c")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    foreach(folder IN LISTS FORBIDDEN)
+      if(line MATCHES "\"${folder}/")
+        file(RELATIVE_PATH name "${ROOT}" "${source}")
+        string(APPEND found "\n  ${name}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${FOLDER}/ includes what lies beyond its boundary:${found}")
+endif()
