@@ -3,7 +3,7 @@
 // The arithmetic core of the chroma hierarchy pass: the leaves of eight cells of one level side by
 // side and their mean U,V error, every cell's steps exactly those of CS_EncodeChromaBlocksHierarchy.
 // Built once for the baseline instruction set and once for AVX2, which computes all eight cells in
-// one register; the processor's machine picks.
+// one register; lane_functions.h holds the two builds and picks one.
 
 #include <cstdint>
 
@@ -24,13 +24,8 @@ struct ChromaCellCodes {
     float error[kChromaCellLanes];  // mean U,V distance between the leaf and the cell's pixels
 };
 
-// step is 1, 2 or 4.
-void encodeChromaCells(const ChromaCellPixels& pixels, uint32_t step, ChromaCellCodes& codes);
-
-// The two builds, for the dispatcher and for tests that compare them.
+// The two builds; step is 1, 2 or 4.
 void encodeChromaCellsBaseline(const ChromaCellPixels& pixels, uint32_t step, ChromaCellCodes& codes);
 void encodeChromaCellsAvx2(const ChromaCellPixels& pixels, uint32_t step, ChromaCellCodes& codes);
-// Whether this machine runs the AVX2 build.
-bool hasAvx2();
 
 } // namespace tessaro::kernels

@@ -1,4 +1,4 @@
-// encodeChromaCells for machines with AVX2; this file alone is compiled with -mavx2.
+// The chroma cells' lane function for machines with AVX2; this file alone is compiled with -mavx2.
 
 #include "codec/kernels/chroma_cells.h"
 

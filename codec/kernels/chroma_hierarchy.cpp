@@ -1,10 +1,10 @@
 #include "codec/kernels/chroma_hierarchy.h"
 
-#include "codec/kernels/chroma_cells.h"
 #include "codec/coded_frame/coded_frame_fields.h"
 #include "codec/coded_frame/coded_frame_layout.h"
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_bindings.h"
+#include "codec/kernels/lane_functions.h"
 #include "codec/kernels/lane_vectors.h"
 #include "codec/kernels/picture_planes.h"
 
@@ -236,7 +236,7 @@ void encodeChromaCellRow(const EncodeCB& cb, uint32_t step, const ClampedPicture
         chromaOfPixels(picture, side, firstX, lanes, originY, pixels);
 
     ChromaCellCodes codes;
-    encodeChromaCells(pixels, step, codes);
+    laneFunctions().encodeChromaCells(pixels, step, codes);
     for (uint32_t k = 0; k < lanes; ++k) {
         const uint32_t good = codes.error[k] < cb.ErrorThreshold ? 1 : 0;
         level.write(metal::uint4{codes.endpointWord[k], codes.indexWord[k], 0, good}, metal::uint2{firstX + k, cellY});

@@ -4,7 +4,6 @@
 // once. Every operation acts on each lane alone, exactly as the scalar operation would (IEEE
 // single precision, no contraction), so a lane's result is bit for bit the invocation's.
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -23,19 +22,6 @@ inline Float4 loadLanes(const float* at)
 inline void storeLanes(float* at, Float4 value) { std::memcpy(at, &value, sizeof value); }
 
 inline Float4 splat(float value) { return Float4{value, value, value, value}; }
-
-inline Float4 sqrtLanes(Float4 value)
-{
-#if defined(__SSE__)
-    return __builtin_ia32_sqrtps(value);
-#else
-    for (int i = 0; i < 4; ++i)
-        value[i] = std::sqrt(value[i]);
-    return value;
-#endif
-}
-
-inline Float4 absLanes(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7FFFFFFF); }
 
 // rows[i][j] becomes rows[j][i].
 inline void transposeLanes(Float4 (&rows)[4])

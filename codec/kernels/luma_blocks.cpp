@@ -4,7 +4,7 @@
 #include "codec/kernels/clamped_picture.h"
 #include "codec/kernels/kernel_arithmetic.h"
 #include "codec/kernels/kernel_bindings.h"
-#include "codec/kernels/luma_lanes.h"
+#include "codec/kernels/lane_functions.h"
 #include "codec/kernels/picture_planes.h"
 
 #include <algorithm>
@@ -107,7 +107,7 @@ LumaBlockCode EncodeLumaBlock(const float (&luma)[4][4], float errorThreshold)
 
 namespace {
 
-// Eight blocks side by side, one per lane, coded together (luma_lanes.h).
+// Eight blocks side by side, one per lane, coded together (lane_functions.h).
 constexpr uint32_t kLumaLanes = kLumaBlockLanes;
 
 // The blocks firstX to firstX + count - 1 (count at least 1) of block row y, whose luma rows start
@@ -124,7 +124,7 @@ void encodeLumaBlockRun(const EncodeCB& cb, const float* const (&rows)[4], const
                 blocks.luma[r][c][lane] = block[c];
         }
     LumaLaneCodes codes;
-    encodeLumaLanes(blocks, cb.ErrorThreshold, codes);
+    laneFunctions().encodeLumaLanes(blocks, cb.ErrorThreshold, codes);
     for (uint32_t lane = 0; lane < std::min(count, kLumaLanes); ++lane) {
         uint32_t bits[kLumaBlockRows];
         uint64_t bitfield = 0;

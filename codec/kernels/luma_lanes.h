@@ -2,7 +2,7 @@
 
 // The arithmetic core of the luma block pass: eight 4 x 4 blocks side by side, each lane doing
 // exactly the steps of EncodeLumaBlock, the bits of each pixel row chosen by masks instead of
-// branches. Built once for the baseline instruction set and once for AVX2 (see chroma_cells.h).
+// branches. Built once for the baseline instruction set and once for AVX2 (lane_functions.h).
 
 #include <cstdint>
 
@@ -22,8 +22,7 @@ struct LumaLaneCodes {
     uint32_t packed[4][kLumaBlockLanes];         // the row's four indices, column 0 lowest
 };
 
-void encodeLumaLanes(const LumaLaneBlocks& blocks, float errorThreshold, LumaLaneCodes& codes);
-
+// The two builds.
 void encodeLumaLanesBaseline(const LumaLaneBlocks& blocks, float errorThreshold, LumaLaneCodes& codes);
 void encodeLumaLanesAvx2(const LumaLaneBlocks& blocks, float errorThreshold, LumaLaneCodes& codes);
 

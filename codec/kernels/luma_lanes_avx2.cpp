@@ -1,4 +1,4 @@
-// encodeLumaLanes for machines with AVX2; this file alone is compiled with -mavx2.
+// The luma blocks' lane function for machines with AVX2; this file alone is compiled with -mavx2.
 
 #include "codec/kernels/luma_lanes.h"
 

@@ -176,13 +176,6 @@ void ParamTree::setFloat(const std::string& id, double value)
     setValue(id, exParamType_Float, v);
 }
 
-void ParamTree::setRatio(const std::string& id, prRatio value)
-{
-    exParamValue v{};
-    v.ratioValue = value;
-    setValue(id, exParamType_Ratio, v);
-}
-
 std::optional<HostParam> ParamTree::param(const std::string& id, int32_t multiGroup) const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -57,7 +57,6 @@ public:
     void setBool(const std::string& id, bool value);
     void setTicks(const std::string& id, prTime value);
     void setFloat(const std::string& id, double value);
-    void setRatio(const std::string& id, prRatio value);
 
     std::optional<HostParam> param(const std::string& id, int32_t multiGroup = 0) const;
     std::optional<HostParamGroup> group(const std::string& id, int32_t multiGroup = 0) const;

@@ -12,13 +12,13 @@ bool contains(const std::vector<std::string>& list, const std::string& word)
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-int64_t parseInteger(const std::string& text, int base, const std::string& what)
+int64_t parseInteger(const std::string& text, const std::string& what)
 {
     if (text.empty())
         throw std::invalid_argument("missing " + what);
     errno = 0;
     char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, base);
+    const long long value = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || end != text.c_str() + text.size())
         throw std::invalid_argument("not a number for " + what + ": " + text);
     return value;
@@ -59,7 +59,7 @@ int64_t CommandLine::integer(const std::string& option, int64_t fallback, int64_
     const auto found = values_.find(option);
     if (found == values_.end())
         return fallback;
-    const int64_t value = parseInteger(found->second, 10, option);
+    const int64_t value = parseInteger(found->second, option);
     if (value < min || value > max)
         throw std::invalid_argument(option + " must be between " + std::to_string(min) + " and " +
                                     std::to_string(max));
@@ -71,8 +71,8 @@ void parseSize(const std::string& text, int& width, int& height)
     const size_t x = text.find('x');
     if (x == std::string::npos)
         throw std::invalid_argument("size must be WIDTHxHEIGHT: " + text);
-    const int64_t w = parseInteger(text.substr(0, x), 10, "width");
-    const int64_t h = parseInteger(text.substr(x + 1), 10, "height");
+    const int64_t w = parseInteger(text.substr(0, x), "width");
+    const int64_t h = parseInteger(text.substr(x + 1), "height");
     if (w < 1 || h < 1 || w > 65535 || h > 65535)
         throw std::invalid_argument("size out of range: " + text);
     width = int(w);
@@ -82,16 +82,8 @@ void parseSize(const std::string& text, int& width, int& height)
 void parseRate(const std::string& text, int64_t& numerator, int64_t& denominator)
 {
     const size_t slash = text.find('/');
-    numerator = parseInteger(text.substr(0, slash), 10, "rate");
-    denominator = slash == std::string::npos ? 1 : parseInteger(text.substr(slash + 1), 10, "rate");
+    numerator = parseInteger(text.substr(0, slash), "rate");
+    denominator = slash == std::string::npos ? 1 : parseInteger(text.substr(slash + 1), "rate");
     if (numerator < 1 || denominator < 1 || numerator > 1000000 || denominator > 1000000)
         throw std::invalid_argument("rate out of range: " + text);
-}
-
-uint32_t parseFormatCode(const std::string& text)
-{
-    const int64_t value = parseInteger(text, 0, "format");
-    if (value < 0 || value > 0xFFFFFFFF)
-        throw std::invalid_argument("format out of range: " + text);
-    return uint32_t(value);
 }

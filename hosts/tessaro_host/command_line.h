@@ -36,5 +36,3 @@ public:
 void parseSize(const std::string& text, int& width, int& height);
 // "30000/1001" or "25" → numerator and denominator, both positive. Throws std::invalid_argument.
 void parseRate(const std::string& text, int64_t& numerator, int64_t& denominator);
-// "0x10202" or "66050" → a number. Throws std::invalid_argument.
-uint32_t parseFormatCode(const std::string& text);

@@ -16,7 +16,6 @@ public:
     // address belongs to no loaded library.
     static NSBundle* bundleContainingAddress(const void* address);
 
-    const std::string& bundlePath() const { return path_; }
     // The file NAME.TYPE in the bundle's folder; "" when there is no such file.
     std::string pathForResource(const std::string& name, const std::string& type) const;
 

@@ -14,8 +14,7 @@ enum NSNumberFormatterStyle : int {
 class NSNumberFormatter : public NSObject {
 public:
     // Only the plain style is known to this toolkit; any style formats as that one.
-    void setNumberStyle(int style) { style_ = style; }
-    int numberStyle() const { return style_; }
+    void setNumberStyle(int) {}
     // The smallest and largest number the formatter accepts from text.
     void setMinimum(double minimum) { minimum_ = minimum; }
     void setMaximum(double maximum) { maximum_ = maximum; }
@@ -27,7 +26,6 @@ public:
     bool getObjectValue(const std::string& text, double& number) const;
 
 private:
-    int style_ = NSNumberFormatterNoStyle;
     std::optional<double> minimum_;
     std::optional<double> maximum_;
 };

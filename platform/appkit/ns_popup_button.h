@@ -17,7 +17,6 @@ public:
     // Adds an item at the end; the first item of an empty pop-up becomes the selection.
     void addItemWithTitle(const std::string& title);
     NSMenuItem* lastItem() const;
-    const std::vector<NSRef<NSMenuItem>>& itemArray() const { return items_; }
 
     // The selection's index, -1 when nothing is selected.
     int64_t indexOfSelectedItem() const { return selected_; }

@@ -63,7 +63,7 @@ TKActionResult NSStepper::performUserAction(const TKViewAction& action)
 {
     if ((action.kind != TKActionIncrement && action.kind != TKActionDecrement) || !isEnabled())
         return TKActionIgnored;
-    setDoubleValue(value_ + (action.kind == TKActionIncrement ? increment_ : -increment_));
+    setDoubleValue(value_ + (action.kind == TKActionIncrement ? kIncrement : -kIncrement));
     pushBoundValue("value", value_);
     sendAction();
     return TKActionDone;

@@ -13,8 +13,6 @@ public:
     // Each bound keeps the value within the bounds.
     void setMinValue(double minValue);
     void setMaxValue(double maxValue);
-    double increment() const { return increment_; }
-    void setIncrement(double increment) { increment_ = increment; }
 
     double doubleValue() const { return value_; }
     // Clamped to the bounds; NaN counts as the minimum.
@@ -34,6 +32,6 @@ public:
 private:
     double minValue_ = 0;
     double maxValue_ = 59;
-    double increment_ = 1;
+    static constexpr double kIncrement = 1;  // AppKit's default, which the dialog keeps
     double value_ = 0;
 };

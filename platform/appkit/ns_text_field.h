@@ -25,9 +25,6 @@ public:
     NSNumberFormatter* formatter() const { return formatter_.get(); }
     void setFormatter(NSNumberFormatter* formatter);
 
-    bool isEditable() const { return editable_; }
-    void setEditable(bool editable) { editable_ = editable; }
-
     // Makes the frame as large as the text and the bezel need.
     void sizeToFit();
     // A label: its text. An editable field keeps the width it was given.

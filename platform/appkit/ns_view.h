@@ -37,7 +37,6 @@ public:
     NSRect frame() const { return frame_; }
     void setFrame(NSRect frame) { frame_ = frame; }
     void setFrameSize(NSSize size) { frame_.size = size; }
-    void setFrameOrigin(NSPoint origin) { frame_.origin = origin; }
 
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }

@@ -14,7 +14,6 @@ public:
     explicit NSViewController(std::string nibName = {}, NSBundle* bundle = nullptr);
 
     const std::string& nibName() const { return nibName_; }
-    NSBundle* nibBundle() const { return bundle_; }
 
     // The view, loaded (loadView) on the first request when none was set. Throws std::runtime_error
     // when it cannot be loaded.

@@ -37,7 +37,6 @@ public:
 
     void setLabel(std::string_view label) { label_ = label; }
     std::string label() const { return label_; }
-    CommandQueue* commandQueue() const { return queue_.get(); }
 
     NS::SharedPtr<BlitCommandEncoder> blitCommandEncoder();
     // Dispatches of either type run one after the other.

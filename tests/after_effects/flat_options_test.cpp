@@ -33,6 +33,18 @@ TEST(FlatOptions, HoldOnlyTheSettingsTheCodecOffersInSortedOrder)
     EXPECT_EQ(nlohmann::json(tessaro).dump(), R"({"quality":5})");
 }
 
+// This codec's options as the JSON library converts them: what to_json writes, from_json reads.
+TEST(FlatOptions, TheJsonLibraryReadsBackThisCodecsOptions)
+{
+    OutputOptions written;
+    written.quality = 2;
+    OutputOptions read;
+    nlohmann::json(written).get_to(read);
+    EXPECT_EQ(read.quality, 2);
+    EXPECT_THROW(nlohmann::json::object().get_to(read), nlohmann::json::out_of_range);
+    EXPECT_EQ(read.quality, 2);
+}
+
 // Texts read for the codec with every setting: the record as far as it was read, and whether
 // reading succeeded.
 struct ReadCase {

@@ -1,17 +1,17 @@
 // The arithmetic cores that code eight luma blocks or eight chroma cells at once, in both their
 // builds (the baseline one and, where the machine has it, AVX2), against the scalar coding of each
-// block or cell alone.
+// block or cell alone; and the one choice of build the kernels use.
 
 #include "codec/coded_frame/coded_frame_fields.h"
-#include "codec/kernels/chroma_cells.h"
 #include "codec/kernels/chroma_hierarchy.h"
 #include "codec/kernels/kernel_arithmetic.h"
+#include "codec/kernels/lane_functions.h"
 #include "codec/kernels/luma_blocks.h"
-#include "codec/kernels/luma_lanes.h"
 #include "tests/codec/encode_chain.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -20,23 +20,41 @@ namespace {
 using namespace tessaro;
 using namespace tessaro::kernels;
 
-using LumaBuild = void (*)(const LumaLaneBlocks&, float, LumaLaneCodes&);
-using ChromaBuild = void (*)(const ChromaCellPixels&, uint32_t, ChromaCellCodes&);
-
-std::vector<LumaBuild> lumaBuilds()
+// The tables this machine runs.
+std::vector<const LaneFunctions*> laneBuilds()
 {
-    std::vector<LumaBuild> builds{&encodeLumaLanesBaseline};
-    if (hasAvx2())
-        builds.push_back(&encodeLumaLanesAvx2);
+    std::vector<const LaneFunctions*> builds{&kBaselineLanes};
+    if (machineRunsAvx2())
+        builds.push_back(&kAvx2Lanes);
     return builds;
 }
 
-std::vector<ChromaBuild> chromaBuilds()
+struct ChoiceCase {
+    const char* cpu;  // TESSARO_CPU, null when unset
+    bool avx2;
+    const LaneFunctions* chosen;
+};
+
+TEST(LaneFunctions, TheSwitchForcesThePlainBuildAndTheMachineBoundsTheOther)
 {
-    std::vector<ChromaBuild> builds{&encodeChromaCellsBaseline};
-    if (hasAvx2())
-        builds.push_back(&encodeChromaCellsAvx2);
-    return builds;
+    const ChoiceCase cases[] = {
+        {nullptr, true, &kAvx2Lanes},        {nullptr, false, &kBaselineLanes},
+        {"baseline", true, &kBaselineLanes}, {"baseline", false, &kBaselineLanes},
+        {"avx2", true, &kAvx2Lanes},         {"avx2", false, &kBaselineLanes},
+        {"", true, &kAvx2Lanes},             {"Baseline", true, &kAvx2Lanes},
+    };
+    for (const ChoiceCase& test : cases)
+        EXPECT_EQ(&chooseLaneFunctions(test.cpu, test.avx2), test.chosen)
+            << (test.cpu ? test.cpu : "unset") << (test.avx2 ? " with" : " without") << " AVX2";
+}
+
+// CTest runs this suite once as the environment leaves it and once with TESSARO_CPU=baseline.
+TEST(LaneFunctions, TheKernelsUseTheTableOfThisProcess)
+{
+    const char* cpu = std::getenv("TESSARO_CPU");
+    const LaneFunctions& chosen = laneFunctions();
+    EXPECT_EQ(&chosen, &chooseLaneFunctions(cpu, machineRunsAvx2())) << chosen.name;
+    EXPECT_EQ(&laneFunctions(), &chosen);
 }
 
 // Luma as the picture gives it: Y of 8-bit pixels, here drawn from a few kinds of block.
@@ -48,7 +66,7 @@ float lumaOf(uint8_t r, uint8_t g, uint8_t b)
 TEST(KernelLanes, LumaBlocksCodeAsEachAlone)
 {
     std::mt19937 random(7);
-    for (const LumaBuild build : lumaBuilds())
+    for (const LaneFunctions* build : laneBuilds())
         for (int round = 0; round < 400; ++round) {
             LumaLaneBlocks blocks;
             // Flat blocks, faint noise, strong noise and anything at all.
@@ -64,7 +82,7 @@ TEST(KernelLanes, LumaBlocksCodeAsEachAlone)
             }
             const float threshold = round % 2 ? 0.005f : 0.0002f;
             LumaLaneCodes codes;
-            build(blocks, threshold, codes);
+            build->encodeLumaLanes(blocks, threshold, codes);
             for (uint32_t lane = 0; lane < kLumaBlockLanes; ++lane) {
                 float luma[4][4];
                 for (uint32_t r = 0; r < 4; ++r)
@@ -80,8 +98,8 @@ TEST(KernelLanes, LumaBlocksCodeAsEachAlone)
                     shift += 4 * bits[r];
                 }
                 ASSERT_EQ(makeLumaControlWord(codes.qmin[lane], codes.qmax[lane], bits), expected.controlWord)
-                    << "round " << round << " lane " << lane;
-                ASSERT_EQ(bitfield, expected.bitfield) << "round " << round << " lane " << lane;
+                    << build->name << " round " << round << " lane " << lane;
+                ASSERT_EQ(bitfield, expected.bitfield) << build->name << " round " << round << " lane " << lane;
             }
         }
 }
@@ -103,11 +121,11 @@ TEST(KernelLanes, ChromaCellsCodeAndMeasureAsEachAlone)
                     pixels.u[j][i][k] = yuv.u;
                     pixels.v[j][i][k] = yuv.v;
                 }
-        for (const ChromaBuild build : chromaBuilds()) {
+        for (const LaneFunctions* build : laneBuilds()) {
             ChromaCellCodes codes;
-            build(pixels, step, codes);
+            build->encodeChromaCells(pixels, step, codes);
             for (uint32_t k = 0; k < kChromaCellLanes; ++k) {
-                SCOPED_TRACE(testing::Message() << "step " << step << " cell " << k);
+                SCOPED_TRACE(testing::Message() << build->name << " step " << step << " cell " << k);
                 Chroma samples[4][4];
                 for (uint32_t r = 0; r < 4; ++r)
                     for (uint32_t c = 0; c < 4; ++c)

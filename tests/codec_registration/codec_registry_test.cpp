@@ -52,16 +52,33 @@ TEST(CodecRegistry, LogNameIsEmptyUntilTheFirstRegistry)
     EXPECT_EQ(CodecRegistry::logName(), "Tessaro (Metal)");
 }
 
+// The factories hand their parameters to the codec's (a stand-in here) and give back what it made.
+void expectFactoriesMake(const CodecRegistry& registry)
+{
+    const FrameDef frameDef(64, 32, 0x10202);
+    const EncoderPtr encoder = registry.encoderFactory(
+        std::make_unique<EncoderParametersBase>(frameDef, kCodecAlphaPresent, std::array<char, 4>{}, false,
+                                                std::array<uint32_t, 2>{}, 3));
+    ASSERT_TRUE(encoder);
+    EXPECT_EQ(encoder->parameters().frameDef.width, 64);
+    EXPECT_EQ(encoder->parameters().quality, 3);
+    const DecoderPtr decoder = registry.decoderFactory(std::make_unique<DecoderParametersBase>(frameDef));
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(decoder->parameters().frameDef.height, 32);
+    EXPECT_EQ(decoder->parameters().frameDef.format, 0x10202u);
+}
+
 TEST(CodecRegistry, ResetRegistryIsRebuiltAndCopiesKeepWorking)
 {
     std::shared_ptr<CodecRegistry>& shared = CodecRegistry::codec();
+    expectFactoriesMake(*shared);
     const CodecRegistry copy = *shared;
     shared.reset();  // what the shut-down hooks do
 
     std::shared_ptr<CodecRegistry>& again = CodecRegistry::codec();
     ASSERT_TRUE(again);
-    EXPECT_TRUE(bool(copy.encoderFactory));
-    EXPECT_TRUE(bool(copy.decoderFactory));
+    expectFactoriesMake(copy);
+    expectFactoriesMake(*again);
     EXPECT_EQ(CodecRegistry::logName(), "Tessaro (Metal)");
 }
 

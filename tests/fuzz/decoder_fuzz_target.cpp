@@ -6,6 +6,8 @@
 // processor and buffers) costs far more than decoding a small frame. What an input leaves behind
 // is what a movie's next frame meets too: the last picture that decoded and resources of the size.
 
+#include "tests/fuzz/decoder_fuzz_target.h"
+
 #include "codec_registration/codec_registry.h"
 #include "tests/fuzz/decoder_seed_corpus.h"
 
@@ -50,16 +52,29 @@ FuzzDecoder& decoderFor(uint8_t selector)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_test {
+
+FuzzDecodeResult decodeFuzzInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
-        return 0;
+        return {FuzzDecode::NoInput, {}, 0};
     FuzzDecoder& fuzz = decoderFor(data[0]);
     std::vector<uint8_t> sample(data + 1, data + size);
+    FuzzDecode outcome = FuzzDecode::Decoded;
     try {
         fuzz.job->decode(sample);
     } catch (const std::runtime_error&) {
+        outcome = FuzzDecode::Refused;
     }
-    fuzz.job->copyLocalToExternal(fuzz.host.data(), size_t(fuzz.frameDef.width) * fuzz.frameDef.bytesPerPixel());
+    const size_t rowBytes = size_t(fuzz.frameDef.width) * fuzz.frameDef.bytesPerPixel();
+    fuzz.job->copyLocalToExternal(fuzz.host.data(), rowBytes);
+    return {outcome, fuzz.host, rowBytes};
+}
+
+} // namespace fuzz_test
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_test::decodeFuzzInput(data, size);
     return 0;
 }

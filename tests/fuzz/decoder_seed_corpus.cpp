@@ -16,10 +16,10 @@ std::vector<DecoderSeed> decoderSeedCorpus()
     for (uint8_t size = 0; size < kDecoderFuzzSizeCount; ++size) {
         const DecoderFuzzSize& frame = kDecoderFuzzSizes[size];
         for (const auto& kind : kinds) {
-            const std::vector<uint8_t> coded =
-                chainFrame(makeTestPicture(frame.width, frame.height, frame.width), kind.quality, kind.hasAlpha);
+            const Picture picture = makeTestPicture(frame.width, frame.height, frame.width);
+            const std::vector<uint8_t> coded = chainFrame(picture, kind.quality, kind.hasAlpha);
             for (tessaro::PackingKind packing : {tessaro::kPackingLZ4, tessaro::kPackingLZF, tessaro::kPackingStored})
-                corpus.push_back({size, coded, packSample(coded, packing)});
+                corpus.push_back({size, coded, packSample(coded, packing), unitPixels(picture)});
         }
     }
     return corpus;

@@ -3,6 +3,7 @@
 // Inputs for the decoder fuzz target: a byte that picks the decoder's frame size, then one packed
 // frame.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@ struct DecoderSeed {
     uint8_t size;                 // index into kDecoderFuzzSizes
     std::vector<uint8_t> coded;   // the coded frame
     std::vector<uint8_t> sample;  // the packed frame
+    std::vector<std::array<double, 4>> pixels;  // the picture coded: R, G, B, A in unit range, top row first
 
     // What the target reads: the size byte, then the sample.
     std::vector<uint8_t> input() const { return withSize(sample); }

@@ -1,6 +1,9 @@
 // The movie reader's fuzz target run over a fixed set of damaged movies: the writer's movies cut
-// short, with bytes flipped, and with wild values in their boxes. Deterministic and bounded; the
-// open-ended search is the libFuzzer build (scripts/fuzz.sh movie_reader).
+// short, with bytes flipped, and with wild values in their boxes. The target swallows the failures
+// the reader reports and answers 0 for every input, so the sanitizers are the check: the asan
+// build stops at a read or write outside a buffer, a leak or undefined behaviour, and every build
+// at an exception that is no std::exception. Deterministic and bounded; the open-ended search is
+// the libFuzzer build (scripts/fuzz.sh movie_reader).
 
 #include "tests/fuzz/movie_seed_corpus.h"
 #include "tests/movie/memory_movie_source.h"
@@ -26,7 +29,7 @@ constexpr int kWildValuesPerSeed = 250;
 
 void runTarget(const std::string& bytes)
 {
-    ASSERT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 const std::vector<std::string>& seeds()

@@ -21,6 +21,9 @@ using session_test::idSample;
 
 struct QueueTest : ::testing::Test {
     DecoderPtr decoder = session_test::makeFakeDecoder();
+    // A request in the pool may still hold a decoder job it was lent, which its destruction gives
+    // back to the queue: the queue outlives the pool.
+    ImporterJobDecoder queue{*decoder};
     FreeList<ImportJobImpl> pool{[] { return std::make_unique<ImportJobImpl>(); }};
 
     ImportJobPtr job(int frame, const std::string& sample = {})
@@ -72,7 +75,6 @@ TEST_F(QueueTest, ReaderReadsTheLowestFrameFirst)
 
 TEST_F(QueueTest, DecoderDecodesTheLowestFrameFirstUnlessItFailed)
 {
-    ImporterJobDecoder queue(*decoder);
     EXPECT_EQ(queue.decode(), nullptr);
     ImportJobPtr unreadable = job(1);
     unreadable->failed = true;
@@ -103,7 +105,6 @@ TEST_F(QueueTest, DecoderDecodesTheLowestFrameFirstUnlessItFailed)
 // decodes next: one decode at a time keeps one job busy, however many requests wait.
 TEST_F(QueueTest, DecoderJobsAreLentFromDecodeToRelease)
 {
-    ImporterJobDecoder queue(*decoder);
     queue.addDecoderJob();
     queue.addDecoderJob();
     for (int frame = 0; frame < 6; ++frame) {
