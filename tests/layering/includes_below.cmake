@@ -1,11 +1,12 @@
 # Fails when a source under FOLDER includes a header of a folder it must not know.
-#   cmake -DROOT=<tree> -DFOLDER=hosts -DFORBIDDEN="codec;movie" -P includes_below.cmake
+#   cmake -DROOT=<tree> -DFOLDER=hosts -DFORBIDDEN=codec,movie -P includes_below.cmake
 file(GLOB_RECURSE sources "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.c")
+string(REPLACE "," ";" forbidden "${FORBIDDEN}")
 set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
-    foreach(folder IN LISTS FORBIDDEN)
+    foreach(folder IN LISTS forbidden)
       if(line MATCHES "\"${folder}/")
         file(RELATIVE_PATH name "${ROOT}" "${source}")
         string(APPEND found "\n  ${name}: ${line}")
