@@ -73,8 +73,9 @@ void parseSize(const std::string& text, int& width, int& height)
         throw std::invalid_argument("size must be WIDTHxHEIGHT: " + text);
     const int64_t w = parseInteger(text.substr(0, x), 10, "width");
     const int64_t h = parseInteger(text.substr(x + 1), 10, "height");
-    if (w < 1 || h < 1 || w > 65535 || h > 65535)
-        throw std::invalid_argument("size out of range: " + text);
+    if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide)
+        throw std::invalid_argument("size out of range: " + text + " (each side 1 to " + std::to_string(kLargestSide) +
+                                    ", the largest the codec takes)");
     width = int(w);
     height = int(h);
 }

@@ -32,7 +32,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "1920x1080" → width and height, each 1..65535. Throws std::invalid_argument.
+// The largest picture side the codec takes: a wider or higher export would be refused by the
+// plug-in, so the command refuses it before anything is touched.
+constexpr int kLargestSide = 16384;
+
+// "1920x1080" → width and height, each 1..kLargestSide. Throws std::invalid_argument.
 void parseSize(const std::string& text, int& width, int& height);
 // "30000/1001" or "25" → numerator and denominator, both positive. Throws std::invalid_argument.
 void parseRate(const std::string& text, int64_t& numerator, int64_t& denominator);

@@ -51,6 +51,8 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         {"a.mov", "b.mov"},
         {"a.mov", "--size", "0x10"},
         {"a.mov", "--size", "64"},
+        {"a.mov", "--size", "16385x16"},  // more than the codec takes
+        {"a.mov", "--size", "16x16385"},
         {"a.mov", "--rate", "0/1"},
         {"a.mov", "--rate", "30/0"},
         {"a.mov", "--rate", "-30"},

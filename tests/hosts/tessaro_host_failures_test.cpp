@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,32 @@ using Words = std::vector<std::string>;
 
 constexpr const char* kHosts[] = {"premiere", "aftereffects"};
 
-ProgramResult tessaroHost(const Words& arguments)
+ProgramResult tessaroHost(const Words& arguments, std::optional<unsigned> user = std::nullopt)
 {
     Words argv{TESSARO_HOST_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runProgram(argv);
+    return runProgram(argv, user);
+}
+
+// Whom the program runs as so that it cannot write `folder`: the test's own user once the folder is
+// read-only, or, for root, who writes any folder, the user nobody (the folder stays root's).
+struct LockedOut {
+    std::optional<unsigned> user;
+    std::string unavailable;  // why no user is locked out; empty when one is
+};
+
+LockedOut userWhoCannotWrite(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0)
+        return access(folder.c_str(), W_OK) == 0 ? LockedOut{{}, "the process writes read-only folders"} : LockedOut{};
+    constexpr unsigned kNobody = 65534;
+    const ProgramResult tried = tessaroHost({"--help"}, kNobody);
+    if (tried.exitCode != 0)
+        return {{}, "root cannot run the program as nobody: " + tried.err};
+    return {kNobody, {}};
 }
 
 // Frames of 8x8 RGBA, a grey level each.
@@ -161,31 +185,50 @@ TEST(TessaroHostFailures, NeverWritesOverAnInput)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
-// The codec refuses a picture this wide only once the movie was begun: the failed export leaves
-// nothing where the movie was going, neither a new file nor the emptied old one.
-TEST(TessaroHostFailures, AFailedExportLeavesNoMovie)
+// The user's old movie where a failed export was going, reached by its name, through a link, or in
+// a folder the user cannot write (so that a half-made movie could not be removed): a picture larger
+// than the codec takes is refused before anything is touched, and the old movie stays whole.
+TEST(TessaroHostFailures, AFailedExportLeavesTheOldMovieWhole)
 {
     TempDir dir;
+    // The user nobody finds its way to the movie.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const auto locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    const auto old = locked / "old.mov";
+    ASSERT_EQ(tessaroHost(smallExport(old, "premiere") + Words{"--frames", "2"}).exitCode, 0);
+    const std::string oldBytes = readFile(old);
+    std::filesystem::create_symlink(old, dir / "link.mov");
+    // Only the program's user may not write the folder; the movie itself it may.
+    using std::filesystem::perms;
+    std::filesystem::permissions(old, perms::owner_read | perms::owner_write | perms::group_read |
+                                          perms::group_write | perms::others_read | perms::others_write);
+    const LockedOut lockedOut = userWhoCannotWrite(locked);
+    if (!lockedOut.unavailable.empty())
+        GTEST_SKIP() << lockedOut.unavailable;
+
+    const struct {
+        const char* what;
+        std::filesystem::path output;
+        std::optional<unsigned> user;
+    } cases[] = {
+        {"by its name", old, {}},
+        {"through a link", dir / "link.mov", {}},
+        {"in a folder the user cannot write", old, lockedOut.user},
+    };
     for (const char* host : kHosts) {
-        for (const bool oldMovie : {false, true}) {
-            const auto movie = dir / "wide.mov";
-            if (oldMovie)
-                writeFile(movie, "the user's old movie");
-            const Words arguments = {"export", movie.string(), "--host", host, "--size", "20000x16", "--frames", "2"};
-            const std::string what = std::string(host) + (oldMovie ? ", over an old movie" : "");
-            expectFailure(tessaroHost(arguments), 1, movie.string() + ": the ", what);
-            EXPECT_FALSE(std::filesystem::exists(movie)) << what;
+        for (const auto& c : cases) {
+            for (const char* size : {"16385x16", "16x16385", "20000x20000"}) {
+                const std::string what = std::string(host) + ", " + c.what + ", " + size;
+                const Words arguments = {"export", c.output.string(), "--host", host, "--size", size, "--frames", "2"};
+                expectFailure(tessaroHost(arguments, c.user), 2, "each side 1 to 16384", what);
+                EXPECT_EQ(readFile(old), oldBytes) << what;
+            }
         }
-        // A link at the path is the user's, and so is what it points to: the host leaves both.
-        writeFile(dir / "target.mov", "");
-        std::filesystem::create_symlink(dir / "target.mov", dir / "link.mov");
-        const Words throughLink = {"export", (dir / "link.mov").string(), "--host", host, "--size", "20000x16",
-                                   "--frames", "2"};
-        EXPECT_EQ(tessaroHost(throughLink).exitCode, 1) << host;
-        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov")) << host;
-        EXPECT_TRUE(std::filesystem::exists(dir / "target.mov")) << host;
-        std::filesystem::remove(dir / "link.mov");
     }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov"));
+    EXPECT_EQ(movie_test::probe(old, {"-show_streams"}).at("streams").size(), 2u);
+    std::filesystem::permissions(locked, perms::owner_all);
 }
 
 TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
@@ -197,7 +240,7 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
         {{"--help"}, {"tessaro-host export OUT.mov", "tessaro-host import IN.mov", "export --help"}},
         {{"-h"}, {"tessaro-host export OUT.mov", "tessaro-host import IN.mov"}},
         {{"export", "--help"},
-         {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "1 to 65535", "(default 1920x1080)",
+         {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "each side 1 to 16384", "1920x1080)",
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
         {{"export", "out.mov", "-h"}, {"--rate N/D", "(default 30000/1001)"}},
         {{"import", "--help"}, {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out"}},

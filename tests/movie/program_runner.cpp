@@ -74,8 +74,14 @@ void drain(Pipe& outPipe, Pipe& errPipe, ProgramResult& result)
 
 } // namespace
 
-ProgramResult runProgram(const std::vector<std::string>& argv)
+ProgramResult runProgram(const std::vector<std::string>& given, std::optional<unsigned> user)
 {
+    std::vector<std::string> argv;
+    if (user) {
+        const std::string id = std::to_string(*user);
+        argv = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+    }
+    argv.insert(argv.end(), given.begin(), given.end());
     ProgramResult result;
     Pipe outPipe, errPipe;
 

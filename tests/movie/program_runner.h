@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ struct ProgramResult {
 };
 
 // Runs a program found on PATH with the given arguments (no shell involved) and collects what it
-// writes to its standard output and error.
-ProgramResult runProgram(const std::vector<std::string>& argv);
+// writes to its standard output and error. With a user id, the program runs as that user (and its
+// group of the same number, no other groups) through util-linux's setpriv, which needs the
+// privilege to switch.
+ProgramResult runProgram(const std::vector<std::string>& argv, std::optional<unsigned> user = std::nullopt);
 
 } // namespace movie_test
