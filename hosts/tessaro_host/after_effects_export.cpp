@@ -174,7 +174,8 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     host.shutDown();
     if (outcome.result != A_Err_NONE)
         throw std::runtime_error(options.output + ": the render failed: " + outcome.failed + " answered " +
-                                 std::to_string(outcome.result));
+                                 std::to_string(outcome.result) +
+                                 (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note));
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
     report.frames = outcome.frames;

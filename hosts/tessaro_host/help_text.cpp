@@ -41,7 +41,8 @@ const char* const kExportHelp =
     "                           without either, from the keyboard; a script that presses neither\n"
     "                           OK nor Cancel ends as Cancel\n"
     "OUT.mov may not be --video or --audio. Exit status: 0 done, 1 the export failed (a movie file it\n"
-    "began is removed), 2 the command was refused (nothing was written).\n";
+    "began is removed, or emptied when it cannot be), 2 the command was refused (nothing was\n"
+    "written).\n";
 
 const char* const kImportHelp =
     "usage: tessaro-host import IN.mov --out RAW_RGBA64 [options]\n"

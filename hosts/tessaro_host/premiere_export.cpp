@@ -119,6 +119,8 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, const premier
     for (const premiere_host::HostEvent& event : events.events())
         if (event.type == prEventType_Error)
             text += "\n  " + event.title + ": " + event.text;
+    if (!outcome.discarded.note.empty())
+        text += "\n" + outcome.discarded.note;
     return text;
 }
 
