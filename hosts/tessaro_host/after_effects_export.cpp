@@ -4,6 +4,7 @@
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
+#include "same_file.h"
 #include "sound_source.h"
 
 #include "hosts/after_effects/after_effects_host.h"
@@ -139,6 +140,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
 
     ae_host::AfterEffectsHost host;
     const ae_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroAfterEffectsPlugin"));
+    refuseWritingOverLoadedFiles({options.output});
     if (const A_Err result = host.registerPlugin(plugin.entryPoint()))
         throw std::runtime_error("the output module could not be registered (" + std::to_string(result) + ")");
     ae_host::OutputModule module(host);

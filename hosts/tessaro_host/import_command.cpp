@@ -129,6 +129,7 @@ ImportReport runImport(const ImportOptions& options)
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
     premiere_host::PremiereHost host;
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));
+    refuseWritingOverLoadedFiles({options.output, options.audioOutput});
     premiere_host::ImporterDriver importer(host, plugin);
     ImportReport report;
     std::string failure;

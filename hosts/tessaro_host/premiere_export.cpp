@@ -3,6 +3,7 @@
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
+#include "same_file.h"
 #include "sound_source.h"
 
 #include "hosts/premiere/export_job.h"
@@ -144,6 +145,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures.source), frames));
     host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
+    refuseWritingOverLoadedFiles({options.output});
 
     const auto start = std::chrono::steady_clock::now();
     const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);

@@ -185,6 +185,39 @@ TEST(TessaroHostFailures, NeverWritesOverAnInput)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
+// The plug-in library the program loads, given as the output: emptied under the running program
+// it would take its code away and destroy the library. Refused like an input; the plug-ins here
+// are copies, so that a failure cannot spoil the build's.
+TEST(TessaroHostFailures, NeverWritesOverTheLoadedPlugIn)
+{
+    TempDir dir;
+    std::filesystem::copy(TESSARO_PLUGIN_FOLDER, dir / "plugins", std::filesystem::copy_options::recursive);
+    const std::string plugins = (dir / "plugins").string();
+    const std::string premiere = plugins + "/TessaroPremierePlugin/TessaroPremierePlugin.so";
+    const std::string afterEffects = plugins + "/TessaroAfterEffectsPlugin/TessaroAfterEffectsPlugin.so";
+    const std::string premiereBytes = readFile(premiere);
+    const std::string afterEffectsBytes = readFile(afterEffects);
+    const auto movie = dir / "movie.mov";
+    ASSERT_EQ(tessaroHost(smallExport(movie, "premiere") + Words{"--frames", "1", "--plugins", plugins}).exitCode, 0);
+
+    const struct {
+        Words arguments;
+        std::string library;
+    } cases[] = {
+        {smallExport(premiere, "premiere") + Words{"--plugins", plugins}, premiere},
+        {smallExport(afterEffects, "aftereffects") + Words{"--plugins", plugins}, afterEffects},
+        {{"import", movie.string(), "--out", premiere, "--plugins", plugins}, premiere},
+        {{"import", movie.string(), "--out", (dir / "x.raw").string(), "--audio-out", premiere, "--plugins", plugins},
+         premiere},
+    };
+    for (const auto& c : cases)
+        expectFailure(tessaroHost(c.arguments), 2, c.library + " is a library this program has loaded",
+                      ::testing::PrintToString(c.arguments));
+    EXPECT_TRUE(readFile(premiere) == premiereBytes);
+    EXPECT_TRUE(readFile(afterEffects) == afterEffectsBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
+}
+
 // The user's old movie where a failed export was going, reached by its name, through a link, or in
 // a folder the user cannot write (so that a half-made movie could not be removed): a picture larger
 // than the codec takes is refused before anything is touched, and the old movie stays whole.
