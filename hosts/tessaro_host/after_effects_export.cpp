@@ -1,6 +1,7 @@
 #include "after_effects_export.h"
 
 #include "options_dialog.h"
+#include "file_kinds.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -181,7 +182,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
     report.frames = outcome.frames;
-    report.bytes = std::filesystem::file_size(options.output);
+    report.bytes = regularFileSize(options.output);
     report.attempts = 1;
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include "after_effects_export.h"
 #include "command_line.h"
+#include "file_kinds.h"
 #include "premiere_export.h"
 #include "same_file.h"
 
@@ -125,5 +126,6 @@ ExportReport runExport(const ExportOptions& options)
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
+    refuseUnseekableOutput(options.output);
     return road->run(options);
 }

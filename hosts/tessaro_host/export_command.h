@@ -37,7 +37,7 @@ struct ExportOptions {
 struct ExportReport {
     int64_t frames = 0;
     double seconds = 0.0;
-    uint64_t bytes = 0;
+    std::optional<uint64_t> bytes;  // none when the output is not a regular file (a device)
     int attempts = 0;
     std::string videoSummary;
     std::string audioSummary;

@@ -1,5 +1,6 @@
 #include "premiere_export.h"
 
+#include "file_kinds.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -156,7 +156,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();
-    report.bytes = std::filesystem::file_size(options.output);
+    report.bytes = regularFileSize(options.output);
     report.attempts = outcome.fileOpens;
     report.videoSummary = outcome.videoSummary;
     report.audioSummary = outcome.audioSummary;

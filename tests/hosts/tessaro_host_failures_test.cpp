@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,6 +142,36 @@ TEST(TessaroHostFailures, AFullDiskFailsTheCommandNamingTheFile)
     };
     for (const auto& c : cases)
         expectFailure(tessaroHost(Words{"import", movie.string()} + c.options), 1, "cannot write /dev/full", c.what);
+}
+
+// Outputs that are not regular files: a device takes the movie and has no size to report; a pipe
+// cannot take a movie, which is written with seeks, and is refused before anything is written (a
+// pipe nobody reads would block the program for ever); standard output sent to a file takes the
+// movie, and the report goes to standard error instead of over the movie.
+TEST(TessaroHostFailures, OutputsThatAreNotRegularFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.mov").c_str(), 0600), 0);
+    for (const char* host : kHosts) {
+        const ProgramResult device = tessaroHost(smallExport("/dev/null", host) + Words{"--frames", "2"});
+        EXPECT_EQ(device.exitCode, 0) << host << "\n" << device.err;
+        EXPECT_NE(device.out.find("frames: 2\n"), std::string::npos) << host << "\n" << device.out;
+        EXPECT_NE(device.out.find("movie: /dev/null\n"), std::string::npos) << host << "\n" << device.out;
+        EXPECT_EQ(device.out.find("bytes written"), std::string::npos) << host << "\n" << device.out;
+
+        for (const std::string& pipe : {std::string("/dev/stdout"), (dir / "pipe.mov").string()})
+            expectFailure(tessaroHost(smallExport(pipe, host) + Words{"--frames", "2"}), 2,
+                          pipe + " is a pipe: a movie is written with seeks", host);
+
+        const auto movie = dir / (std::string(host) + ".mov");
+        const Words intoStandardOutput = Words{"sh", "-c", "exec \"$@\" > '" + movie.string() + "'", "sh",
+                                               TESSARO_HOST_PATH} +
+                                         smallExport("/dev/stdout", host) + Words{"--frames", "2"};
+        const ProgramResult sent = runProgram(intoStandardOutput);
+        EXPECT_EQ(sent.exitCode, 0) << host << "\n" << sent.err;
+        EXPECT_NE(sent.err.find("movie: /dev/stdout\n"), std::string::npos) << host << "\n" << sent.err;
+        EXPECT_EQ(movie_test::probe(movie, {"-show_streams"}).at("streams").at(0).at("nb_frames"), "2") << host;
+    }
 }
 
 // An output that is an input under another name (a link, another spelling) would be emptied
