@@ -10,7 +10,6 @@
 
 #include <fstream>
 #include <ios>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -43,6 +42,9 @@ std::optional<int> chosen(const CommandLine& line, const std::string& option, in
     return int(line.integer(option, 0, min, max));
 }
 
+// Far more than any window's steps; a file that goes on (a device) is not a script.
+constexpr size_t kLargestDialogScript = 65536;
+
 // "@FILE": the steps written in FILE, a line or a comma between steps; anything else: the steps.
 std::string dialogScriptOf(const std::string& given)
 {
@@ -50,11 +52,14 @@ std::string dialogScriptOf(const std::string& given)
         return given;
     const std::string path = given.substr(1);
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file.is_open() || file.bad() || text.bad())
+    std::string steps(kLargestDialogScript + 1, '\0');
+    file.read(steps.data(), std::streamsize(steps.size()));
+    if (!file.is_open() || file.bad())
         throw std::invalid_argument("cannot read the dialog script " + path);
-    std::string steps = text.str();
+    steps.resize(size_t(file.gcount()));
+    if (steps.size() > kLargestDialogScript)
+        throw std::invalid_argument("the dialog script " + path + " is longer than " +
+                                    std::to_string(kLargestDialogScript) + " bytes");
     for (char& c : steps)
         if (c == '\n' || c == '\r')
             c = ',';
@@ -125,6 +130,8 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    requireRegularFile(options.video, "--video");
+    requireRegularFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
     refuseUnseekableOutput(options.output);
     return road->run(options);

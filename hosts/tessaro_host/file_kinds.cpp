@@ -18,18 +18,16 @@ std::optional<struct stat> statusOf(const std::string& path)
 // The kind of file, in words for messages.
 std::string kindOfMode(mode_t mode)
 {
-    if (S_ISREG(mode))
-        return "a regular file";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
+    static constexpr struct {
+        mode_t type;
+        const char* words;
+    } kKinds[] = {
+        {S_IFREG, "a regular file"}, {S_IFDIR, "a folder"},           {S_IFIFO, "a pipe"},
+        {S_IFSOCK, "a socket"},      {S_IFCHR, "a character device"}, {S_IFBLK, "a block device"},
+    };
+    for (const auto& kind : kKinds)
+        if ((mode & S_IFMT) == kind.type)
+            return kind.words;
     return "not a regular file";
 }
 

@@ -40,6 +40,8 @@ const char* const kExportHelp =
     "                           it by STEPS (\"Quality=Best,OK\"), by the steps written in FILE, or,\n"
     "                           without either, from the keyboard; a script that presses neither\n"
     "                           OK nor Cancel ends as Cancel\n"
+    "--video and --audio are regular files, read as far as the export needs; a --dialog FILE holds at\n"
+    "most 65536 bytes.\n"
     "OUT.mov may not be --video, --audio or a library the program loads (the plug-in). Exit status:\n"
     "0 done, 1 the export failed (a movie file it began is removed, or emptied when it cannot be),\n"
     "2 the command was refused (nothing was written).\n";
@@ -58,5 +60,5 @@ const char* const kImportHelp =
     "                           thread and collected in order on another (the same output)\n"
     "  --ahead N                with --async, frames asked for ahead, 1 to 256 (default the\n"
     "                           hardware threads)\n"
-    "Neither output may be IN.mov or a library the program loads (the plug-in). Exit status: 0 done,\n"
-    "1 the import failed, 2 the command was refused.\n";
+    "IN.mov is a regular file. Neither output may be IN.mov or a library the program loads (the\n"
+    "plug-in). Exit status: 0 done, 1 the import failed, 2 the command was refused.\n";

@@ -1,6 +1,7 @@
 #include "import_command.h"
 
 #include "command_line.h"
+#include "file_kinds.h"
 #include "frames_ahead.h"
 #include "imported_movie.h"
 #include "plugin_folder.h"
@@ -126,6 +127,7 @@ void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer,
 
 ImportReport runImport(const ImportOptions& options)
 {
+    requireRegularFile(options.input, "the movie to import");
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
     premiere_host::PremiereHost host;
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));

@@ -174,6 +174,47 @@ TEST(TessaroHostFailures, OutputsThatAreNotRegularFiles)
     }
 }
 
+// Inputs are read as far as the export needs: a long sound file costs no more memory than a short
+// one. What is not a regular file (a device that never ends, a pipe that blocks until someone
+// writes to it) is refused before anything is written.
+TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const std::string pipe = (dir / "pipe").string();
+    constexpr uintmax_t kLongSound = uintmax_t(512) << 20;  // a sparse file: no room on the disk
+    writeFile(dir / "long.pcm", "");
+    std::filesystem::resize_file(dir / "long.pcm", kLongSound);
+    const auto movie = dir / "out.mov";
+    for (const char* host : kHosts) {
+        const ProgramResult shortExport =
+            tessaroHost(smallExport(movie, host) + Words{"--frames", "2", "--audio", (dir / "long.pcm").string()});
+        EXPECT_EQ(shortExport.exitCode, 0) << host << "\n" << shortExport.err;
+        EXPECT_LT(shortExport.peakResidentBytes, kLongSound / 2) << host;
+        std::filesystem::remove(movie);
+
+        const struct {
+            Words options;
+            std::string message;
+        } cases[] = {
+            {{"--audio", pipe}, pipe + " is a pipe, not a regular file: --audio must be one"},
+            {{"--video", pipe}, pipe + " is a pipe, not a regular file: --video must be one"},
+            {{"--audio", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --audio must be one"},
+            {{"--video", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --video must be one"},
+            {{"--audio", dir.path().string()}, " is a folder, not a regular file: --audio must be one"},
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::string(host) + " " + ::testing::PrintToString(c.options);
+            expectFailure(tessaroHost(smallExport(movie, host) + c.options), 2, c.message, what);
+            EXPECT_FALSE(std::filesystem::exists(movie)) << what;
+        }
+    }
+    for (const std::string& notAMovie : {pipe, std::string("/dev/zero")})
+        expectFailure(tessaroHost({"import", notAMovie, "--out", (dir / "x.raw").string()}), 2,
+                      notAMovie + " is a ", notAMovie);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
+}
+
 // An output that is an input under another name (a link, another spelling) would be emptied
 // before it is read: refused before anything is written, the input kept.
 TEST(TessaroHostFailures, NeverWritesOverAnInput)

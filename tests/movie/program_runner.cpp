@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,10 +108,12 @@ ProgramResult runProgram(const std::vector<std::string>& given, std::optional<un
     }
     drain(outPipe, errPipe, result);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    result.peakResidentBytes = uint64_t(usage.ru_maxrss) * 1024;  // counted in kibibytes
     return result;
 }
 

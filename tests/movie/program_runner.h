@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ struct ProgramResult {
     int exitCode = -1;  // -1 when the program could not be started or did not exit normally
     std::string out;
     std::string err;
+    uint64_t peakResidentBytes = 0;  // the most memory the program held at once
 };
 
 // Runs a program found on PATH with the given arguments (no shell involved) and collects what it
