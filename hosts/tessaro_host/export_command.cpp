@@ -14,6 +14,11 @@
 
 namespace {
 
+const std::vector<std::string> kExportValueOptions = {
+    "--host",    "--plugins", "--size",       "--rate",           "--frames", "--quality",
+    "--video",   "--audio",   "--audio-rate", "--audio-channels", "--depth",  "--audio-bytes",
+};
+
 using HostExport = ExportReport (*)(const ExportOptions&);
 
 // Each host's road to a movie, by its --host name.
@@ -90,12 +95,14 @@ void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
 
 } // namespace
 
+bool exportAsksForHelp(const std::vector<std::string>& words)
+{
+    return CommandLine::asksForHelp(words, kExportValueOptions);
+}
+
 ExportOptions parseExportOptions(const std::vector<std::string>& words)
 {
-    const CommandLine line(words,
-                           {"--host", "--plugins", "--size", "--rate", "--frames", "--quality", "--video", "--audio",
-                            "--audio-rate", "--audio-channels", "--depth", "--audio-bytes"},
-                           {"--alpha", "--no-audio", "--audio-unsigned"}, {"--dialog"});
+    const CommandLine line(words, kExportValueOptions, {"--alpha", "--no-audio", "--audio-unsigned"}, {"--dialog"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("export needs exactly one output file");
     ExportOptions options;

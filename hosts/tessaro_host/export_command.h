@@ -43,6 +43,9 @@ struct ExportReport {
     std::string audioSummary;
 };
 
+// Whether "export" with these words asks for its help (CommandLine::asksForHelp).
+bool exportAsksForHelp(const std::vector<std::string>& words);
+
 // "export OUT.mov [options]" without the word "export". Throws std::invalid_argument.
 ExportOptions parseExportOptions(const std::vector<std::string>& words);
 

@@ -11,7 +11,6 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -78,7 +77,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (std::any_of(rest.begin(), rest.end(), isHelp) && (words[0] == "export" || words[0] == "import")) {
+    if ((words[0] == "export" && exportAsksForHelp(rest)) || (words[0] == "import" && importAsksForHelp(rest))) {
         std::fputs(words[0] == "export" ? kExportHelp : kImportHelp, stdout);
         return 0;
     }

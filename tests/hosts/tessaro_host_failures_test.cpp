@@ -358,7 +358,8 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
                                                               << "\n" << help.out;
     }
     const Words unknown[] = {{}, {"--colour"}, {"render"}, {"export", "out.mov", "--colour", "red"},
-                             {"import", "in.mov", "--out", "x", "--colour"}};
+                             {"import", "in.mov", "--out", "x", "--colour"}, {"import", "in.mov", "--out", "-h"},
+                             {"export", "out.mov", "--video", "--help"}};
     for (const Words& arguments : unknown) {
         const ProgramResult refused = tessaroHost(arguments);
         EXPECT_EQ(refused.exitCode, 2) << ::testing::PrintToString(arguments);
