@@ -4,7 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -26,29 +31,101 @@ std::string defaultLoad()
     return "{\n    }";
 }
 
-nlohmann::json load()
+std::string configurationFileName()
 {
+    return getConfigurationPath() + "/" + kConfigFilename;
+}
+
+namespace {
+
+void note(std::vector<std::string>* notes, const std::string& text)
+{
+    if (notes)
+        notes->push_back(text);
+}
+
+// What keeps a file that is there from being read, in words; "" when nothing does, or when
+// nothing is there.
+std::string unreadable(const std::string& fileName)
+{
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return errno == ENOENT ? "" : std::strerror(errno);
+    if (S_ISDIR(status.st_mode))
+        return "a folder, not a file";
+    if (::access(fileName.c_str(), R_OK) != 0)
+        return std::strerror(errno);
+    return "";
+}
+
+// A parse error's text without the library's bracketed code.
+std::string withoutCode(const std::string& text)
+{
+    const size_t end = text.find("] ");
+    return text.rfind('[', 0) == 0 && end != std::string::npos ? text.substr(end + 2) : text;
+}
+
+nlohmann::json empty()
+{
+    return nlohmann::json::parse(defaultLoad());
+}
+
+} // namespace
+
+nlohmann::json load(std::vector<std::string>* notes)
+{
+    if (getConfigurationPath().empty())
+        return empty();
+    const std::string fileName = configurationFileName();
+    if (const std::string why = unreadable(fileName); !why.empty()) {
+        note(notes, "cannot read the settings (" + why + "): all are ignored");
+        return empty();
+    }
+    std::ifstream in(fileName);
+    if (!in.is_open())
+        return empty();
     nlohmann::json document;
     try {
-        const std::string folder = getConfigurationPath();
-        const std::string fileName = folder + "/" + kConfigFilename;
-        std::ifstream in;
-        if (!folder.empty())
-            in.open(fileName);
-        if (!in.is_open())
-            throw std::runtime_error("could not open " + fileName);
-        // Reads one JSON value; whatever follows it is not looked at.
+        // Reads one JSON value; whatever follows it is not read.
         in >> document;
-    } catch (...) {
-        document = nlohmann::json::parse(defaultLoad());
+    } catch (const std::exception& error) {
+        note(notes, "the settings are not JSON (" + withoutCode(error.what()) + "): all are ignored");
+        return empty();
     }
+    if (!(in >> std::ws).eof())
+        note(notes, "what follows the first JSON value is ignored");
+    if (!document.is_object())
+        note(notes, std::string("the settings are a JSON ") + document.type_name() + ", not an object: all are ignored");
     return document;
 }
 
+namespace {
+
+struct Loaded {
+    nlohmann::json document;
+    std::vector<std::string> notes;
+};
+
+const Loaded& loaded()
+{
+    static const Loaded configuration = [] {
+        Loaded read;
+        read.document = load(&read.notes);
+        return read;
+    }();
+    return configuration;
+}
+
+} // namespace
+
 const nlohmann::json& config()
 {
-    static const nlohmann::json document = load();
-    return document;
+    return loaded().document;
+}
+
+const std::vector<std::string>& configurationFileNotes()
+{
+    return loaded().notes;
 }
 
 int readInt(const nlohmann::json& value)

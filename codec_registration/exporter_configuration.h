@@ -2,6 +2,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
+#include <vector>
+
 // The export session's worker pool, from the "exporter" settings.
 struct ExporterConfiguration {
     int initialWorkers = 1;
@@ -20,4 +23,13 @@ int automaticMaxWorkers();
 int workerCeiling();
 
 // The exporter's settings from the loaded document, with -1 replaced by the hardware threads + 1.
-ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document);
+// What cannot be read keeps its default and is described in `notes` when given.
+ExporterConfiguration exporterConfigurationFrom(const nlohmann::json& document,
+                                                std::vector<std::string>* notes = nullptr);
+
+// The pool a session starts from the settings: a maximum below -1 taken as -1 (the hardware
+// threads plus one), at least one worker to start with and a maximum of at least one, both
+// within workerCeiling(), and no more workers to start with than the maximum. Each change is
+// described in `notes` when given.
+ExporterConfiguration usableWorkers(const ExporterConfiguration& configured,
+                                    std::vector<std::string>* notes = nullptr);

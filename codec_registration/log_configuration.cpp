@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kst {
 
@@ -58,8 +60,53 @@ void from_json(const nlohmann::json& json, LogConfiguration& configuration)
     }
 }
 
-LogConfiguration logConfigurationFrom(const nlohmann::json& document)
+namespace {
+
+template <size_t N, typename Enum>
+std::string namesOf(const std::pair<Enum, const char*> (&rows)[N])
 {
+    std::string names;
+    for (const auto& [value, name] : rows)
+        names += std::string(names.empty() ? "" : ", ") + "\"" + name + "\"";
+    return names;
+}
+
+template <size_t N, typename Enum>
+void noteUnknownName(const nlohmann::json& logging, const char* key, const std::pair<Enum, const char*> (&rows)[N],
+                     std::vector<std::string>& notes)
+{
+    if (!logging.contains(key))
+        return;
+    const nlohmann::json& value = logging.at(key);
+    for (const auto& row : rows)
+        if (value == nlohmann::json(row.second))
+            return;
+    notes.push_back(std::string("logging setting \"") + key + "\" " + value.dump() + " is none of " +
+                    namesOf(rows) + ": \"" + rows[0].second + "\" is used");
+}
+
+void noteUnusable(const nlohmann::json& document, std::vector<std::string>& notes)
+{
+    if (!document.is_object() || !document.contains("logging"))
+        return;
+    const nlohmann::json& logging = document.at("logging");
+    if (!logging.is_object()) {
+        notes.push_back("\"logging\" is a JSON " + std::string(logging.type_name()) + ", not an object: ignored");
+        return;
+    }
+    noteUnknownName(logging, "threshold", kSeverityNames, notes);
+    if (logging.contains("path") && !logging.at("path").is_string())
+        notes.push_back("logging setting \"path\" " + logging.at("path").dump() +
+                        " is not text: there is no log file");
+    noteUnknownName(logging, "style", kStyleNames, notes);
+}
+
+} // namespace
+
+LogConfiguration logConfigurationFrom(const nlohmann::json& document, std::vector<std::string>* notes)
+{
+    if (notes)
+        noteUnusable(document, *notes);
     LogConfiguration configuration;
     try {
         if (document.is_object() && document.contains("logging"))

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kst {
 
@@ -35,7 +36,9 @@ void from_json(const nlohmann::json& json, LoggerLocationStyle& style);
 // Reads the "logging" object; each key falls back to its default on its own.
 void from_json(const nlohmann::json& json, LogConfiguration& configuration);
 
-// The logger's settings from the loaded document.
-LogConfiguration logConfigurationFrom(const nlohmann::json& document);
+// The logger's settings from the loaded document. What is unusable (a "logging" that is no
+// object, a name that is none of the table's, a path that is no text) keeps its default and is
+// described in `notes` when given.
+LogConfiguration logConfigurationFrom(const nlohmann::json& document, std::vector<std::string>* notes = nullptr);
 
 } // namespace kst

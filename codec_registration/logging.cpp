@@ -1,10 +1,14 @@
 #include "logging.h"
 
 #include "configuration.h"
+#include "configuration_notes.h"
 
 #include "platform/os_log/os_log.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -39,11 +43,29 @@ CodeLocation::CodeLocation(const std::string& file, size_t line) : file(file), l
     index = register_CodeLocation(this);
 }
 
+namespace {
+
+// What the settings file made the system ignore, said once per process: on standard error, where
+// the user sees it whatever the settings, and in the log. The message goes to the logger directly:
+// logging through theLogger() here would enter its first call again.
+bool sayConfigurationNotes(Logger& logger)
+{
+    static const CodeLocation& location = *new CodeLocation(__FILE__, __LINE__);
+    for (const std::string& note : configurationNotes()) {
+        std::fprintf(stderr, "Tessaro: %s\n", note.c_str());
+        logger.pushMessage(Logger::LogMessage{&location, kSeverityWarning, note + "\n", std::this_thread::get_id()});
+    }
+    return true;
+}
+
+} // namespace
+
 Logger& Logger::theLogger()
 {
     static const LogConfiguration configuration = logConfigurationFrom(config());
     static Logger logger(configuration.threshold, configuration.path, configuration.style);
     StdTerminateCrashHandlerInstaller::theStdCrashHandlerInstaller();
+    [[maybe_unused]] static const bool said = sayConfigurationNotes(logger);
     return logger;
 }
 
@@ -91,8 +113,14 @@ void Logger::close()
 void Logger::messageOutputLoop(std::string path, LoggerLocationStyle style)
 {
     std::ofstream file;
-    if (!path.empty())
-        file.open(path + "/" + kLogFileName, std::ios::out | std::ios::trunc);
+    if (!path.empty()) {
+        const std::string name = path + "/" + kLogFileName;
+        file.open(name, std::ios::out | std::ios::trunc);
+        // Said where the user sees it, once: the log itself is what failed.
+        if (!file.is_open())
+            std::fprintf(stderr, "Tessaro: cannot write the log file %s (%s): log lines go to the system log only\n",
+                         name.c_str(), std::strerror(errno));
+    }
 
     while (!stop_.load()) {
         for (;;) {

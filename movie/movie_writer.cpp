@@ -53,6 +53,15 @@ AVRational frameDurationOf(const Rational& rate)
 
 } // namespace
 
+void checkVideoFormat(int width, int height, Rational frameRate)
+{
+    // The muxer writes the sides in 16 bits and refuses wider pictures when it writes the header,
+    // after the file has been begun.
+    if (width < 1 || height < 1 || width > 65535 || height > 65535)
+        throw std::runtime_error("unsupported frame size " + std::to_string(width) + "x" + std::to_string(height));
+    frameDurationOf(frameRate);
+}
+
 void checkAudioFormat(int channels, int sampleRate, int bytesPerSample, AudioEncoding encoding)
 {
     if (channels < 1)
@@ -95,6 +104,7 @@ MovieWriter::MovieWriter(std::array<char, 4> codecTag, const std::string& encode
     // The file was handed over open and only the writer closes it, so a writer that never comes
     // to be closes it here.
     try {
+        checkVideoFormat(width, height, frameRate);
         frameDuration_ = frameDurationOf(frameRate);
 
         formatContext_.reset(avformat_alloc_context());

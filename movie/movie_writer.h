@@ -24,6 +24,12 @@ public:
 // 32-bit signed samples. Hosts may call it before they create the output file.
 void checkAudioFormat(int channels, int sampleRate, int bytesPerSample, AudioEncoding encoding);
 
+// Throws a std::runtime_error naming what is wrong unless the movie can hold pictures of this size
+// at this rate: sides 1 to 65535 (the movie's 16-bit fields) and a rate above zero that the
+// muxer's 32-bit terms can express. The writer's constructor refuses the same; hosts call it
+// before they create the output file.
+void checkVideoFormat(int width, int height, Rational frameRate);
+
 // Fills an audio stream's codec parameters for interleaved integer PCM. Any pair of encoding and
 // sample size without a PCM codec leaves codec id and sample format as they were.
 void setAVCodecParams(int channels, int sampleRate, int bytesPerSample, AudioEncoding encoding,

@@ -36,15 +36,6 @@ ExporterConfiguration configuredWorkers()
     return exporterConfigurationFrom(kst::config());
 }
 
-int withinCeiling(const char* setting, int workers)
-{
-    const int ceiling = workerCeiling();
-    if (workers <= ceiling)
-        return workers;
-    KST_WARNING("exporter setting \"", setting, "\" lowered from ", workers, " to ", ceiling);
-    return ceiling;
-}
-
 } // namespace
 
 Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter)
@@ -60,12 +51,12 @@ Exporter::Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter,
       encodeQueue_(error_),
       writer_(std::move(movieWriter))
 {
-    // Built here, not by the first worker, so that the host's thread is the one named "main".
+    // Built here, not by the first worker, so that the host's thread is the one named "main". The
+    // logger says once what of the settings was changed below; every session changes it alike.
     kst::Logger::theLogger();
-    maxWorkers_ = workers.maxWorkers < 0 ? automaticMaxWorkers() : withinCeiling("maxWorkers", workers.maxWorkers);
-    // Without a worker nothing queued would ever be taken.
-    const int initialWorkers = std::max(withinCeiling("initialWorkers", workers.initialWorkers), 1);
-    for (int i = 0; i < initialWorkers; ++i)
+    const ExporterConfiguration usable = usableWorkers(workers);
+    maxWorkers_ = usable.maxWorkers;
+    for (int i = 0; i < usable.initialWorkers; ++i)
         startWorker();
     KST_INFO("worker threads");
     KST_INFO("  initial: ", workers_.size());

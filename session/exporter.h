@@ -30,9 +30,10 @@ public:
     // Takes an encoder and a movie writer whose header is written; the worker pool follows the
     // "exporter" settings of the configuration file.
     Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter);
-    // The same with the worker pool given. At least one worker is started; a maximum of -1, or
-    // any other negative value, stands for the number of hardware threads plus one. Both numbers
-    // are lowered to workerCeiling(), with a warning in the log.
+    // The same with the worker pool given, made usable by usableWorkers(): at least one worker,
+    // a negative maximum standing for the hardware threads plus one, both within workerCeiling(),
+    // and no more workers to start with than the maximum. What the settings file's values lose so
+    // is said once per process when the logger starts, not here.
     Exporter(EncoderPtr encoder, std::unique_ptr<MovieWriter> movieWriter, const ExporterConfiguration& workers);
     // Closes, dropping any failure.
     ~Exporter();

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
+#include <string>
 
 namespace ae_host {
 
@@ -106,14 +107,9 @@ private:
 
 namespace {
 
-// The module made or emptied the output when it started; a render that failed after that leaves
-// no half-made movie behind. A device or a link at the path is not the host's to remove.
-void removeFailedOutput(const OutputSpecSettings& settings)
+std::string utf8Path(const OutputSpecSettings& settings)
 {
-    const std::filesystem::path path(settings.path);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
-        std::filesystem::remove(path, error);
+    return std::filesystem::path(settings.path).string();
 }
 
 } // namespace
@@ -124,6 +120,8 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     RenderOutcome outcome;
     if (!succeeded(outcome, "AEIO_StartAdding", module_.startAdding(spec)))
         return outcome;
+    // The module made or emptied the output as it started; should the render fail, that file goes.
+    const std::optional<host_support::OutputIdentity> begun = host_support::regularFileAt(utf8Path(settings));
     {
         RenderWorld world(host_.worlds(), settings, plan.rowPadding);
         SoundCursor sound(module_, spec, sources, plan, settings);
@@ -144,8 +142,8 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     }
     if (plan.end)
         succeeded(outcome, "AEIO_EndAdding", module_.endAdding(spec));
-    if (outcome.result != A_Err_NONE)
-        removeFailedOutput(settings);
+    if (outcome.result != A_Err_NONE && begun)
+        outcome.discarded = host_support::discardFailedOutput(utf8Path(settings), *begun);
     return outcome;
 }
 

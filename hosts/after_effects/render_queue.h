@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/after_effects/output_module.h"
+#include "hosts/output_files/failed_output.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,8 @@ struct RenderOutcome {
     std::string failed;         // its name; empty when every callback answered 0
     int64_t frames = 0;         // frames the module took
     int64_t soundFrames = 0;    // sample frames the module took
+    // After a render that failed once started: what became of the movie the module began.
+    host_support::DiscardedOutput discarded;
 };
 
 // Frames of an output: its duration at its 16.16 rate, counted as the module counts them (the
@@ -44,8 +47,9 @@ int64_t soundFramesBefore(int64_t frame, const OutputSpecSettings& settings);
 // frames, the sound up to the run's end in chunks (each at its first sample frame) followed by the
 // run's world; the rest of the output's sound; EndAdding. A callback that fails stops the render,
 // which still ends unless StartAdding failed. A render that failed after its start removes the
-// output file the module made, as a host does (a regular file only). The world is the host's,
-// disposed of when the render is over.
+// output file the module made, as a host does, or empties it when it cannot be removed
+// (host_support::discardFailedOutput; the regular file found at the path once the module started,
+// only). The world is the host's, disposed of when the render is over.
 class RenderQueue {
 public:
     RenderQueue(AfterEffectsHost& host, OutputModule& module) : host_(host), module_(module) {}

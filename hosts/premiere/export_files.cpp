@@ -3,10 +3,10 @@
 #include "platform/premiere_sdk/pr_export_suites.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace premiere_host {
 
@@ -20,7 +20,9 @@ ExportFiles::~ExportFiles()
 int32_t ExportFiles::add(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    files_[next_] = File{path};
+    File file;
+    file.path = path;
+    files_[next_] = std::move(file);
     return next_++;
 }
 
@@ -42,10 +44,7 @@ prSuiteError ExportFiles::open(int32_t fileObject)
     if (file->fd < 0)
         return prSuiteError_Failed;
     ++file->opens;
-    struct stat opened {};
-    file->regular = fstat(file->fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    file->device = uint64_t(opened.st_dev);
-    file->inode = uint64_t(opened.st_ino);
+    file->opened = host_support::regularFileOf(file->fd);
     return prSuiteError_None;
 }
 
@@ -109,21 +108,17 @@ std::string ExportFiles::path(int32_t fileObject) const
     return found == files_.end() ? std::string() : found->second.path;
 }
 
-bool ExportFiles::removeWritten(int32_t fileObject)
+host_support::DiscardedOutput ExportFiles::removeWritten(int32_t fileObject)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     File* file = find(fileObject);
-    if (!file || file->opens == 0 || !file->regular)
-        return false;
+    if (!file || file->opens == 0 || !file->opened)
+        return {};
     if (file->fd >= 0) {
         ::close(file->fd);
         file->fd = -1;
     }
-    struct stat atPath {};
-    if (lstat(file->path.c_str(), &atPath) != 0 || !S_ISREG(atPath.st_mode) ||
-        uint64_t(atPath.st_dev) != file->device || uint64_t(atPath.st_ino) != file->inode)
-        return false;
-    return ::unlink(file->path.c_str()) == 0;
+    return host_support::discardFailedOutput(file->path, *file->opened);
 }
 
 size_t ExportFiles::openFiles() const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "hosts/output_files/failed_output.h"
 #include "platform/premiere_sdk/pr_types.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace premiere_host {
@@ -31,11 +33,12 @@ public:
     // The path of a known file object, open or not; "" for an unknown one.
     std::string path(int32_t fileObject) const;
 
-    // After a failed export, as Premiere Pro does: removes the file the object's opens made or
+    // After a failed export, as Premiere Pro does: discards the file the object's opens made or
     // emptied, closing it first, so that no half-written movie stands where the output was meant to
-    // be. Only a regular file still at the path that was opened (the same device and inode) goes;
-    // a device, a pipe or a file never opened stays. True when a file was removed.
-    bool removeWritten(int32_t fileObject);
+    // be (host_support::discardFailedOutput: removed, or emptied when it cannot be removed). Only
+    // the regular file that was opened (the same device and inode) is touched; a device, a pipe or
+    // a file never opened stays.
+    host_support::DiscardedOutput removeWritten(int32_t fileObject);
 
     size_t openFiles() const;
     // Times a file object was opened.
@@ -46,10 +49,8 @@ private:
         std::string path;
         int fd = -1;
         int opens = 0;
-        // What the last open found at the path; regular is false for anything but a plain file.
-        bool regular = false;
-        uint64_t device = 0;
-        uint64_t inode = 0;
+        // The regular file the last open found at the path; none for anything else.
+        std::optional<host_support::OutputIdentity> opened;
     };
     File* find(int32_t fileObject);
 

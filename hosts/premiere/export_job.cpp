@@ -111,7 +111,7 @@ ExportOutcome runExportJob(PremiereHost& host, const PluginLibrary& plugin, cons
     outcome.answer = driver.doExport(record);
     outcome.fileOpens = host.files().opens(record.fileObject);
     if (outcome.answer != exResult_None)
-        host.files().removeWritten(record.fileObject);
+        outcome.discarded = host.files().removeWritten(record.fileObject);
     return outcome;
 }
 

@@ -38,13 +38,15 @@ struct ExportOutcome {
     std::string videoSummary;
     std::string audioSummary;
     int fileOpens = 0;  // 2 when the exporter wrote the movie a second time
+    // After a failed export: what became of the movie it began (ExportFiles::removeWritten).
+    host_support::DiscardedOutput discarded;
 };
 
 // Drives the plug-in's exporter through one export the way Premiere Pro does: start-up, an
 // instance, its default parameters, the user's choices (each validated by the exporter), the
 // summaries, the export itself, the end of the instance and shut-down. The instance ends and the
-// plug-in shuts down whatever the export answers; a failed export's output file is removed
-// (ExportFiles::removeWritten). Throws std::runtime_error when the plug-in has no
+// plug-in shuts down whatever the export answers; a failed export's output file is removed, or
+// emptied when it cannot be (ExportFiles::removeWritten). Throws std::runtime_error when the plug-in has no
 // exporter or refuses an instance or its parameters, std::invalid_argument for a choice of a
 // parameter the exporter does not have or of a value its list does not offer.
 ExportOutcome runExportJob(PremiereHost& host, const PluginLibrary& plugin, const ExportRequest& request);

@@ -1,9 +1,11 @@
 #include "after_effects_export.h"
 
+#include "file_kinds.h"
 #include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
+#include "same_file.h"
 #include "sound_source.h"
 
 #include "hosts/after_effects/after_effects_host.h"
@@ -141,6 +143,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
 
     ae_host::AfterEffectsHost host;
     const ae_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroAfterEffectsPlugin"));
+    refuseWritingOverLoadedFiles({options.output});
     if (const A_Err result = host.registerPlugin(plugin.entryPoint()))
         throw std::runtime_error("the output module could not be registered (" + std::to_string(result) + ")");
     ae_host::OutputModule module(host);
@@ -177,11 +180,12 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     host.shutDown();
     if (outcome.result != A_Err_NONE)
         throw std::runtime_error(options.output + ": the render failed: " + outcome.failed + " answered " +
-                                 std::to_string(outcome.result));
+                                 std::to_string(outcome.result) +
+                                 (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note));
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
     report.frames = outcome.frames;
-    report.bytes = std::filesystem::file_size(options.output);
+    report.bytes = regularFileSize(options.output);
     report.attempts = 1;
     return report;
 }

@@ -12,6 +12,11 @@ bool contains(const std::vector<std::string>& list, const std::string& word)
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+bool looksLikeAnOption(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-';
+}
+
 int64_t parseInteger(const std::string& text, const std::string& what)
 {
     if (text.empty())
@@ -38,14 +43,27 @@ CommandLine::CommandLine(const std::vector<std::string>& words, const std::vecto
         } else if (contains(valueOptions, word)) {
             if (i + 1 >= words.size())
                 throw std::invalid_argument(word + " needs a value");
+            if (looksLikeAnOption(words[i + 1]))
+                throw std::invalid_argument(word + " needs a value, not the option " + words[i + 1]);
             values_[word] = words[++i];
         } else if (contains(optionalValueOptions, word)) {
-            const bool valueFollows = i + 1 < words.size() && words[i + 1].rfind("--", 0) != 0;
+            const bool valueFollows = i + 1 < words.size() && !looksLikeAnOption(words[i + 1]);
             values_[word] = valueFollows ? words[++i] : "";
         } else {
             throw std::invalid_argument("unknown option " + word);
         }
     }
+}
+
+bool CommandLine::asksForHelp(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions)
+{
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--help" || words[i] == "-h")
+            return true;
+        if (contains(valueOptions, words[i]))
+            ++i;
+    }
+    return false;
 }
 
 std::string CommandLine::text(const std::string& option, const std::string& fallback) const
@@ -73,8 +91,9 @@ void parseSize(const std::string& text, int& width, int& height)
         throw std::invalid_argument("size must be WIDTHxHEIGHT: " + text);
     const int64_t w = parseInteger(text.substr(0, x), "width");
     const int64_t h = parseInteger(text.substr(x + 1), "height");
-    if (w < 1 || h < 1 || w > 65535 || h > 65535)
-        throw std::invalid_argument("size out of range: " + text);
+    if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide)
+        throw std::invalid_argument("size out of range: " + text + " (each side 1 to " + std::to_string(kLargestSide) +
+                                    ", the largest the codec takes)");
     width = int(w);
     height = int(h);
 }

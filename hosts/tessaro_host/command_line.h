@@ -11,9 +11,15 @@
 class CommandLine {
 public:
     // valueOptions take the next word as their value; flags take none; optionalValueOptions take
-    // the next word unless there is none or it is another option (their value is then empty).
+    // the next word unless there is none or it looks like an option (their value is then empty).
+    // A word that begins with "-" (other than "-" alone) looks like an option: as the value of a
+    // valueOption it is refused, for "--out -h" is a forgotten value, not a file named "-h".
     CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions,
                 const std::vector<std::string>& flags, const std::vector<std::string>& optionalValueOptions = {});
+
+    // Whether the words ask for help ("--help" or "-h") other than as the value of a valueOption
+    // (which the constructor refuses).
+    static bool asksForHelp(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions);
 
     const std::vector<std::string>& positional() const { return positional_; }
     bool has(const std::string& option) const { return values_.count(option) != 0; }
@@ -32,7 +38,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "1920x1080" → width and height, each 1..65535. Throws std::invalid_argument.
+// The largest picture side the codec takes: a wider or higher export would be refused by the
+// plug-in, so the command refuses it before anything is touched.
+constexpr int kLargestSide = 16384;
+
+// "1920x1080" → width and height, each 1..kLargestSide. Throws std::invalid_argument.
 void parseSize(const std::string& text, int& width, int& height);
 // "30000/1001" or "25" → numerator and denominator, both positive. Throws std::invalid_argument.
 void parseRate(const std::string& text, int64_t& numerator, int64_t& denominator);

@@ -2,6 +2,7 @@
 
 #include "after_effects_export.h"
 #include "command_line.h"
+#include "file_kinds.h"
 #include "premiere_export.h"
 #include "same_file.h"
 
@@ -9,10 +10,14 @@
 
 #include <fstream>
 #include <ios>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
+
+const std::vector<std::string> kExportValueOptions = {
+    "--host",    "--plugins", "--size",       "--rate",           "--frames", "--quality",
+    "--video",   "--audio",   "--audio-rate", "--audio-channels", "--depth",  "--audio-bytes",
+};
 
 using HostExport = ExportReport (*)(const ExportOptions&);
 
@@ -42,6 +47,9 @@ std::optional<int> chosen(const CommandLine& line, const std::string& option, in
     return int(line.integer(option, 0, min, max));
 }
 
+// Far more than any window's steps; a file that goes on (a device) is not a script.
+constexpr size_t kLargestDialogScript = 65536;
+
 // "@FILE": the steps written in FILE, a line or a comma between steps; anything else: the steps.
 std::string dialogScriptOf(const std::string& given)
 {
@@ -49,11 +57,14 @@ std::string dialogScriptOf(const std::string& given)
         return given;
     const std::string path = given.substr(1);
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file.is_open() || file.bad() || text.bad())
+    std::string steps(kLargestDialogScript + 1, '\0');
+    file.read(steps.data(), std::streamsize(steps.size()));
+    if (!file.is_open() || file.bad())
         throw std::invalid_argument("cannot read the dialog script " + path);
-    std::string steps = text.str();
+    steps.resize(size_t(file.gcount()));
+    if (steps.size() > kLargestDialogScript)
+        throw std::invalid_argument("the dialog script " + path + " is longer than " +
+                                    std::to_string(kLargestDialogScript) + " bytes");
     for (char& c : steps)
         if (c == '\n' || c == '\r')
             c = ',';
@@ -84,12 +95,14 @@ void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
 
 } // namespace
 
+bool exportAsksForHelp(const std::vector<std::string>& words)
+{
+    return CommandLine::asksForHelp(words, kExportValueOptions);
+}
+
 ExportOptions parseExportOptions(const std::vector<std::string>& words)
 {
-    const CommandLine line(words,
-                           {"--host", "--plugins", "--size", "--rate", "--frames", "--quality", "--video", "--audio",
-                            "--audio-rate", "--audio-channels", "--depth", "--audio-bytes"},
-                           {"--alpha", "--no-audio", "--audio-unsigned"}, {"--dialog"});
+    const CommandLine line(words, kExportValueOptions, {"--alpha", "--no-audio", "--audio-unsigned"}, {"--dialog"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("export needs exactly one output file");
     ExportOptions options;
@@ -124,6 +137,9 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    requireRegularFile(options.video, "--video");
+    requireRegularFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
+    refuseUnseekableOutput(options.output);
     return road->run(options);
 }

@@ -37,11 +37,14 @@ struct ExportOptions {
 struct ExportReport {
     int64_t frames = 0;
     double seconds = 0.0;
-    uint64_t bytes = 0;
+    std::optional<uint64_t> bytes;  // none when the output is not a regular file (a device)
     int attempts = 0;
     std::string videoSummary;
     std::string audioSummary;
 };
+
+// Whether "export" with these words asks for its help (CommandLine::asksForHelp).
+bool exportAsksForHelp(const std::vector<std::string>& words);
 
 // "export OUT.mov [options]" without the word "export". Throws std::invalid_argument.
 ExportOptions parseExportOptions(const std::vector<std::string>& words);

@@ -18,7 +18,8 @@ const char* const kExportHelp =
     "  --host premiere|aftereffects  whose plug-in writes the movie (default premiere)\n"
     "  --plugins DIR            the folder of plug-in bundles (default $TESSARO_PLUGIN_DIR, else the\n"
     "                           build's plugins folder)\n"
-    "  --size WxH               picture size, each side 1 to 65535 (default 1920x1080)\n"
+    "  --size WxH               picture size, each side 1 to 16384, the codec's largest (default\n"
+    "                           1920x1080)\n"
     "  --rate N/D               frame rate, N and D positive, or N alone (default 30000/1001)\n"
     "  --frames N               frames to export, 1 to 10000000 (default all of --video, else 90);\n"
     "                           --video must hold that many\n"
@@ -39,8 +40,11 @@ const char* const kExportHelp =
     "                           it by STEPS (\"Quality=Best,OK\"), by the steps written in FILE, or,\n"
     "                           without either, from the keyboard; a script that presses neither\n"
     "                           OK nor Cancel ends as Cancel\n"
-    "OUT.mov may not be --video or --audio. Exit status: 0 done, 1 the export failed (a movie file it\n"
-    "began is removed), 2 the command was refused (nothing was written).\n";
+    "--video and --audio are regular files, read as far as the export needs; a --dialog FILE holds at\n"
+    "most 65536 bytes.\n"
+    "OUT.mov may not be --video, --audio or a library the program loads (the plug-in). Exit status:\n"
+    "0 done, 1 the export failed (a movie file it began is removed, or emptied when it cannot be),\n"
+    "2 the command was refused (nothing was written).\n";
 
 const char* const kImportHelp =
     "usage: tessaro-host import IN.mov --out RAW_RGBA64 [options]\n"
@@ -56,4 +60,5 @@ const char* const kImportHelp =
     "                           thread and collected in order on another (the same output)\n"
     "  --ahead N                with --async, frames asked for ahead, 1 to 256 (default the\n"
     "                           hardware threads)\n"
-    "Neither output may be IN.mov. Exit status: 0 done, 1 the import failed, 2 the command was refused.\n";
+    "IN.mov is a regular file. Neither output may be IN.mov or a library the program loads (the\n"
+    "plug-in). Exit status: 0 done, 1 the import failed, 2 the command was refused.\n";

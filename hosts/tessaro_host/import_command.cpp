@@ -1,6 +1,7 @@
 #include "import_command.h"
 
 #include "command_line.h"
+#include "file_kinds.h"
 #include "frames_ahead.h"
 #include "imported_movie.h"
 #include "plugin_folder.h"
@@ -68,11 +69,19 @@ void describe(const imFileInfoRec8& info, ImportReport& report)
     }
 }
 
+const std::vector<std::string> kImportValueOptions = {"--out",       "--first",   "--count",
+                                                      "--audio-out", "--plugins", "--ahead"};
+
 } // namespace
+
+bool importAsksForHelp(const std::vector<std::string>& words)
+{
+    return CommandLine::asksForHelp(words, kImportValueOptions);
+}
 
 ImportOptions parseImportOptions(const std::vector<std::string>& words)
 {
-    const CommandLine line(words, {"--out", "--first", "--count", "--audio-out", "--plugins", "--ahead"}, {"--async"});
+    const CommandLine line(words, kImportValueOptions, {"--async"});
     if (line.positional().size() != 1)
         throw std::invalid_argument("import needs exactly one movie");
     ImportOptions options;
@@ -126,29 +135,37 @@ void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer,
 
 ImportReport runImport(const ImportOptions& options)
 {
+    requireRegularFile(options.input, "the movie to import");
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
     premiere_host::PremiereHost host;
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));
+    refuseWritingOverLoadedFiles({options.output, options.audioOutput});
     premiere_host::ImporterDriver importer(host, plugin);
     ImportReport report;
     std::string failure;
+    bool refused = false;
     try {
         ImportedMovie movie(host, importer, options.input);
         describe(movie.info(), report);
         report.movieFrames = movie.frames();
         // A run may stop short at the end, but one that starts past it would import nothing.
         if (options.first >= report.movieFrames)
-            throw std::runtime_error(options.input + " holds " + std::to_string(report.movieFrames) +
-                                     " frames: --first " + std::to_string(options.first) + " is past its end");
+            throw CommandRefused(options.input + " holds " + std::to_string(report.movieFrames) + " frames: --first " +
+                                 std::to_string(options.first) + " is past its end");
         if (!options.audioOutput.empty())
             writeSound(movie, options.audioOutput, report);
         importFrames(movie, importer, options, report);
         movie.close();
+    } catch (const CommandRefused& error) {
+        failure = error.what();
+        refused = true;
     } catch (const std::exception& error) {
         failure = error.what();
     }
     // Whatever the way out, the importer gives back all it was lent.
     const std::string left = host.outstanding();
+    if (!failure.empty() && left.empty() && refused)
+        throw CommandRefused(failure);
     if (!failure.empty())
         throw std::runtime_error(left.empty() ? failure : failure + "\nand the importer left behind:\n" + left);
     if (!left.empty())

@@ -32,6 +32,9 @@ struct ImportReport {
     int64_t audioFrames = 0;  // written to the audio output
 };
 
+// Whether "import" with these words asks for its help (CommandLine::asksForHelp).
+bool importAsksForHelp(const std::vector<std::string>& words);
+
 // "import IN.mov --out FILE [options]" without the word "import". Throws std::invalid_argument.
 ImportOptions parseImportOptions(const std::vector<std::string>& words);
 
@@ -40,5 +43,5 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words);
 // 16-bit PCM. The frames are asked for one at a time, or with --async through the asynchronous
 // importer, --ahead at a time, and collected in order from another thread; both roads write the
 // same bytes. Throws std::runtime_error when the importer refuses anything or leaves anything of
-// the host's behind.
+// the host's behind, CommandRefused when --first is past the movie's end (nothing is written).
 ImportReport runImport(const ImportOptions& options);

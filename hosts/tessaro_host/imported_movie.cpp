@@ -42,6 +42,11 @@ ImportedMovie::ImportedMovie(premiere_host::PremiereHost& host, premiere_host::I
         expect(importer_.getInfo(info_), imResult_None, "cannot describe " + path_);
         if (!info_.hasVideo || info_.videoScale <= 0 || info_.videoSampleSize <= 0)
             throw std::runtime_error(path_ + " has no frames to import");
+        // The importer's duration is 32 bits wide; a longer movie's wraps around, below zero here.
+        if (info_.videoDuration < 0)
+            throw std::runtime_error(path_ + ": the importer reports a negative duration (" +
+                                     std::to_string(info_.videoDuration) + " units of 1/" +
+                                     std::to_string(info_.videoScale) + " s): its frames cannot be counted");
     } catch (...) {
         close();
         throw;

@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "export_command.h"
+#include "file_kinds.h"
 #include "help_text.h"
 #include "import_command.h"
 
@@ -10,7 +11,6 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -28,15 +28,18 @@ int exportCommand(const std::vector<std::string>& words)
 {
     const ExportOptions options = parseExportOptions(words);
     const ExportReport report = runExport(options);
-    std::printf("video: %s\n", report.videoSummary.c_str());
+    // A movie sent to standard output is not to be followed, or overwritten, by the report.
+    FILE* const out = isStandardOutput(options.output) ? stderr : stdout;
+    std::fprintf(out, "video: %s\n", report.videoSummary.c_str());
     if (options.withAudio)
-        std::printf("audio: %s\n", report.audioSummary.c_str());
-    std::printf("frames: %lld\nseconds: %.3f\nframes per second: %.1f\nbytes written: %llu\nmovie: %s\n",
-                static_cast<long long>(report.frames), report.seconds,
-                report.seconds > 0 ? double(report.frames) / report.seconds : 0.0,
-                static_cast<unsigned long long>(report.bytes), options.output.c_str());
+        std::fprintf(out, "audio: %s\n", report.audioSummary.c_str());
+    std::fprintf(out, "frames: %lld\nseconds: %.3f\nframes per second: %.1f\n", static_cast<long long>(report.frames),
+                 report.seconds, report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
+    if (report.bytes)
+        std::fprintf(out, "bytes written: %llu\n", static_cast<unsigned long long>(*report.bytes));
+    std::fprintf(out, "movie: %s\n", options.output.c_str());
     if (report.attempts > 1)
-        std::printf("exported twice: the reserved movie header space was too small\n");
+        std::fprintf(out, "exported twice: the reserved movie header space was too small\n");
     return 0;
 }
 
@@ -74,7 +77,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
-    if (std::any_of(rest.begin(), rest.end(), isHelp) && (words[0] == "export" || words[0] == "import")) {
+    if ((words[0] == "export" && exportAsksForHelp(rest)) || (words[0] == "import" && importAsksForHelp(rest))) {
         std::fputs(words[0] == "export" ? kExportHelp : kImportHelp, stdout);
         return 0;
     }

@@ -1,8 +1,10 @@
 #include "premiere_export.h"
 
+#include "file_kinds.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
+#include "same_file.h"
 #include "sound_source.h"
 
 #include "hosts/premiere/export_job.h"
@@ -12,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -119,6 +120,8 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, const premier
     for (const premiere_host::HostEvent& event : events.events())
         if (event.type == prEventType_Error)
             text += "\n  " + event.title + ": " + event.text;
+    if (!outcome.discarded.note.empty())
+        text += "\n" + outcome.discarded.note;
     return text;
 }
 
@@ -142,6 +145,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures.source), frames));
     host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
+    refuseWritingOverLoadedFiles({options.output});
 
     const auto start = std::chrono::steady_clock::now();
     const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);
@@ -152,7 +156,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();
-    report.bytes = std::filesystem::file_size(options.output);
+    report.bytes = regularFileSize(options.output);
     report.attempts = outcome.fileOpens;
     report.videoSummary = outcome.videoSummary;
     report.audioSummary = outcome.audioSummary;

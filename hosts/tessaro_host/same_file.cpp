@@ -4,6 +4,31 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// The files mapped into this process, by the names the loader found them under.
+std::set<std::string> mappedFiles()
+{
+    std::set<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // address, permissions, offset, device and inode come before the name.
+        std::istringstream fields(line);
+        std::string address, permissions, offset, device, inode, name;
+        fields >> address >> permissions >> offset >> device >> inode;
+        std::getline(fields >> std::ws, name);
+        if (!name.empty() && name[0] == '/')
+            files.insert(name);
+    }
+    return files;
+}
+
+} // namespace
+
 bool sameFile(const std::string& a, const std::string& b)
 {
     struct stat first {};
@@ -18,4 +43,14 @@ void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std:
         for (const std::string& input : inputs)
             if (!output.empty() && !input.empty() && sameFile(output, input))
                 throw CommandRefused(output + " is the input " + input + " (the same file): refusing to write over it");
+}
+
+void refuseWritingOverLoadedFiles(const std::vector<std::string>& outputs)
+{
+    const std::set<std::string> loaded = mappedFiles();
+    for (const std::string& output : outputs)
+        for (const std::string& file : loaded)
+            if (!output.empty() && sameFile(output, file))
+                throw CommandRefused(output + " is a library this program has loaded (" + file +
+                                     "): refusing to write over it");
 }

@@ -10,3 +10,8 @@ bool sameFile(const std::string& a, const std::string& b);
 // Throws CommandRefused when an output is the same file as one of the inputs: the output is
 // opened for writing and would destroy the input before it is read. Empty paths are skipped.
 void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
+
+// Throws CommandRefused when an output is a file this process has mapped: the plug-in it loaded,
+// a library either of them uses, the program itself. Emptying such a file under the process
+// takes its code away (SIGBUS) and destroys the library. Call once the plug-in is loaded.
+void refuseWritingOverLoadedFiles(const std::vector<std::string>& outputs);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -31,37 +33,43 @@ private:
     int sampleRate_;
 };
 
+// Read a block at a time as the renderer asks, so that a long file costs no more memory than a
+// short one.
 class RawPcm : public SoundSource {
 public:
-    RawPcm(const std::string& path, int channels) : channels_(channels)
+    RawPcm(const std::string& path, int channels)
+        : file_(path, std::ios::binary), channels_(channels), frameBytes_(size_t(channels) * 2)
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        std::error_code error;
+        const uintmax_t bytes = std::filesystem::file_size(path, error);
+        if (!file_ || error)
             throw std::runtime_error("cannot read " + path);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const size_t frameBytes = size_t(channels) * 2;
-        pcm_.resize(bytes.size() / frameBytes * size_t(channels));
-        for (size_t i = 0; i < pcm_.size(); ++i)
-            pcm_[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+        available_ = int64_t(bytes / frameBytes_);
     }
 
     int64_t render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
     {
-        const int64_t available = int64_t(pcm_.size() / size_t(channels_));
-        const int64_t count = std::clamp<int64_t>(available - first, 0, frames);
-        if (count == 0) {
-            samples.clear();
-            return 0;
-        }
-        samples.assign(pcm_.begin() + first * channels_, pcm_.begin() + (first + count) * channels_);
+        const int64_t wanted = std::clamp<int64_t>(available_ - first, 0, frames);
+        bytes_.resize(size_t(wanted) * frameBytes_);
+        file_.clear();
+        file_.seekg(std::streamoff(first) * std::streamoff(frameBytes_));
+        file_.read(reinterpret_cast<char*>(bytes_.data()), std::streamsize(bytes_.size()));
+        // A file cut short since it was measured ends the sound there, like a shorter file.
+        const auto count = int64_t(size_t(std::max<std::streamsize>(file_.gcount(), 0)) / frameBytes_);
+        samples.resize(size_t(count) * size_t(channels_));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int16_t(uint16_t(bytes_[2 * i]) | uint16_t(bytes_[2 * i + 1]) << 8);
         return count;
     }
 
     int channels() const override { return channels_; }
 
 private:
+    std::ifstream file_;
     int channels_;
-    std::vector<int16_t> pcm_;
+    size_t frameBytes_;
+    int64_t available_ = 0;
+    std::vector<uint8_t> bytes_;
 };
 
 } // namespace

@@ -18,5 +18,7 @@ public:
 // A 440 Hz tone, a little louder in the first channel.
 std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate);
 
-// Raw interleaved signed 16-bit little-endian PCM, read whole.
+// Raw interleaved signed 16-bit little-endian PCM from a regular file, read as it is rendered
+// (what a file cut inside a sample frame holds after its last whole one is not sound). Throws
+// std::runtime_error "cannot read " + path when the file cannot be opened.
 std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels);

@@ -23,13 +23,22 @@ void removeHalfMadeFile(const MovieFile& file, const std::string& path)
 
 } // namespace
 
-std::unique_ptr<Exporter> createExporter(const MovieSettings& movie, const MovieFile& file,
-                                         const MovieErrorCallback& onError)
+EncoderPtr makeCheckedEncoder(const MovieSettings& movie)
 {
-    const CodecDetails& details = CodecRegistry::details();
     auto parameters = std::make_unique<EncoderParametersBase>(movie.frame, movie.alpha, movie.subType, movie.chunked,
                                                               movie.chunks, movie.quality);
     EncoderPtr encoder = CodecRegistry::codec()->encoderFactory(std::move(parameters));
+    checkVideoFormat(movie.frame.width, movie.frame.height, movie.frameRate);
+    if (movie.sound)
+        checkAudioFormat(movie.sound->channels, movie.sound->sampleRate, movie.sound->bytesPerSample,
+                         movie.sound->encoding);
+    return encoder;
+}
+
+std::unique_ptr<Exporter> createExporter(EncoderPtr encoder, const MovieSettings& movie, const MovieFile& file,
+                                         const MovieErrorCallback& onError)
+{
+    const CodecDetails& details = CodecRegistry::details();
     auto writer = std::make_unique<MovieWriter>(movie.subType, details.shortName, movie.frame.width,
                                                 movie.frame.height, encoder->encodedBitDepth(), movie.frameRate,
                                                 movie.frames, 0, file, onError, false);
@@ -42,10 +51,11 @@ std::unique_ptr<Exporter> createExporter(const MovieSettings& movie, const Movie
 
 std::unique_ptr<Exporter> startMovie(const std::string& path, const MovieSettings& movie)
 {
+    EncoderPtr encoder = makeCheckedEncoder(movie);
     const MovieFile file = createMovieFile(path, ignoreText);
     file.open();
     try {
-        return createExporter(movie, file, ignoreText);
+        return createExporter(std::move(encoder), movie, file, ignoreText);
     } catch (...) {
         removeHalfMadeFile(file, path);
         throw;

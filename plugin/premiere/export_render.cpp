@@ -30,10 +30,11 @@ std::unique_ptr<AudioRenderer> makeAudioRenderer(const ExportSettings& settings,
 void exportOnce(const exDoExportRec& record, ExportSettings& settings, const ExportInputs& inputs,
                 const MovieFile& movieFile, const MovieErrorCallback& onError, int& savedCode, bool reserveHeader)
 {
+    EncoderPtr encoder = makeCheckedEncoder(inputs);
     std::unique_ptr<AudioRenderer> audio = makeAudioRenderer(settings, record, inputs);
     movieFile.open();
-    settings.exporter =
-        createExporter(inputs, movieFile, onError, record, settings, std::move(audio), savedCode, reserveHeader);
+    settings.exporter = createExporter(std::move(encoder), inputs, movieFile, onError, record, settings,
+                                       std::move(audio), savedCode, reserveHeader);
     exportLoop(record, settings, size_t(inputs.width) * inputs.frameDef.bytesPerPixel(), savedCode);
     settings.exporter->close();
 }

@@ -58,6 +58,8 @@ TEST_F(RenderRefusal, StartLeavesNoFileForSettingsNoMovieCanHold)
         {"negative sample size", [](OutputSpecSettings& s) { s.soundSampleSize = -2; }},
         {"no width", [](OutputSpecSettings& s) { s.width = 0; }},
         {"higher than the module takes", [](OutputSpecSettings& s) { s.height = 32769; }},
+        {"wider than the codec takes", [](OutputSpecSettings& s) { s.width = 16385; }},
+        {"higher than the codec takes", [](OutputSpecSettings& s) { s.height = 16385; }},
     };
     for (const auto& refused : cases) {
         OutputSpecSettings settings;

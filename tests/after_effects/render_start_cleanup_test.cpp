@@ -1,5 +1,6 @@
-// A start that fails once the file is open, with the module's code in this process so that the
-// codec registry can be made to fail: the file goes, and so does its stream.
+// A start the codec refuses, with the module's code in this process so that the codec registry can
+// be made to fail: the encoder is made before the file is opened, so an older movie at the path is
+// kept whole, no new file is made and no stream is left open.
 
 #include "codec_registration/codec_registry.h"
 #include "hosts/after_effects/after_effects_host.h"
@@ -25,7 +26,7 @@ size_t openDescriptors()
     return size_t(std::distance(begin(descriptors), end(descriptors)));
 }
 
-TEST(StartFailingAfterTheOpen, LeavesNoFileAndNoStream)
+TEST(StartRefusedByTheCodec, TouchesNoFileAndLeavesNoStream)
 {
     ae_host::AfterEffectsHost host;
     ASSERT_EQ(host.registerPlugin(ae_test::registerModuleInProcess), A_Err_NONE);
@@ -39,11 +40,11 @@ TEST(StartFailingAfterTheOpen, LeavesNoFileAndNoStream)
     const struct {
         const char* what;
         std::filesystem::path path;
-        bool removed;
+        bool exists;
     } cases[] = {
-        {"a new file", dir / "new.mov", true},
-        {"a file it replaced", dir / "existing.mov", true},
-        {"a device", "/dev/null", false},
+        {"a new file", dir / "new.mov", false},
+        {"an older movie", dir / "existing.mov", true},
+        {"a device", "/dev/null", true},
     };
     for (const auto& failing : cases) {
         ae_host::OutputSpecSettings settings;
@@ -54,8 +55,9 @@ TEST(StartFailingAfterTheOpen, LeavesNoFileAndNoStream)
         const size_t descriptors = openDescriptors();
         EXPECT_EQ(module.startAdding(spec), A_Err_PARAMETER) << failing.what;
         EXPECT_EQ(openDescriptors(), descriptors) << failing.what;
-        EXPECT_EQ(std::filesystem::exists(failing.path), !failing.removed) << failing.what;
+        EXPECT_EQ(std::filesystem::exists(failing.path), failing.exists) << failing.what;
     }
+    EXPECT_EQ(test_support::readFile(dir / "existing.mov"), "an older movie");
     struct stat device {};
     ASSERT_EQ(stat("/dev/null", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));

@@ -128,18 +128,32 @@ TEST(Logger, FileIsTruncatedAtStartAndAPathEndingInSlashWorks)
     EXPECT_EQ(logFile(dir), "INFO: new\n");
 }
 
+// A log folder that cannot take the file is said once on standard error, where the user sees it
+// whatever the settings; no folder at all is the usual case and is not.
 TEST(Logger, MissingFolderOrEmptyPathWritesNoFile)
 {
     TempDir dir;
-    {
-        kst::Logger logger(kst::kSeverityInfo, (dir / "missing").string(), kst::kStyleOff);
-        logger.pushMessage(message(kst::kSeverityInfo, "x\n"));
+    test_support::writeFile(dir / "file", "");
+    const struct {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {(dir / "missing").string(), "Tessaro: cannot write the log file " + (dir / "missing").string() +
+                                         "/Tessaro-log.txt (No such file or directory): log lines go to the system "
+                                         "log only\n"},
+        {(dir / "file").string(), "Tessaro: cannot write the log file " + (dir / "file").string() +
+                                      "/Tessaro-log.txt (Not a directory): log lines go to the system log only\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        {
+            kst::Logger logger(kst::kSeverityInfo, c.path, kst::kStyleOff);
+            logger.pushMessage(message(kst::kSeverityInfo, "x\n"));
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.path;
     }
-    {
-        kst::Logger logger(kst::kSeverityInfo, "", kst::kStyleOff);
-        logger.pushMessage(message(kst::kSeverityInfo, "x\n"));
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Logger, FatalDrainsAndClosesTheLogger)

@@ -51,6 +51,8 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         {"a.mov", "b.mov"},
         {"a.mov", "--size", "0x10"},
         {"a.mov", "--size", "64"},
+        {"a.mov", "--size", "16385x16"},  // more than the codec takes
+        {"a.mov", "--size", "16x16385"},
         {"a.mov", "--rate", "0/1"},
         {"a.mov", "--rate", "30/0"},
         {"a.mov", "--rate", "-30"},
@@ -63,6 +65,8 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         {"a.mov", "--frames"},
         {"a.mov", "--colour", "red"},
         {"a.mov", "--frames", "12abc"},
+        {"a.mov", "--video", "--audio", "x.pcm"},  // a forgotten value, not a file named "--audio"
+        {"a.mov", "--size", "-h"},
     };
     for (const auto& words : bad)
         EXPECT_THROW(parseExportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
@@ -116,9 +120,33 @@ TEST(ImportOptions, NeedAMovieAndAnOutput)
                          {"in.mov", "--out", "x", "--plugins"},
                          {"in.mov", "--out", "x", "--ahead", "2"},
                          {"in.mov", "--out", "x", "--async", "--ahead", "0"},
-                         {"in.mov", "--out", "x", "--async", "--ahead", "257"}};
+                         {"in.mov", "--out", "x", "--async", "--ahead", "257"},
+                         {"in.mov", "--out", "-h"},
+                         {"in.mov", "--out", "x", "--first", "-1"}};
     for (const auto& words : bad)
         EXPECT_THROW(parseImportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
+}
+
+// Help is asked for by "--help" or "-h" where an option may stand, not as an option's value.
+TEST(CommandHelp, AskedForWhereAnOptionMayStand)
+{
+    const struct {
+        Words words;
+        bool exportHelp;
+        bool importHelp;
+    } cases[] = {
+        {{"-h"}, true, true},
+        {{"m.mov", "--help"}, true, true},
+        {{"m.mov", "--out", "-h"}, true, false},  // export has no --out: "-h" may stand there
+        {{"m.mov", "--out", "x", "-h"}, true, true},
+        {{"m.mov", "--size", "--help"}, false, true},
+        {{"m.mov", "--dialog", "-h"}, true, true},  // the dialog's steps are optional
+        {{"m.mov", "--out", "x"}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(exportAsksForHelp(c.words), c.exportHelp) << ::testing::PrintToString(c.words);
+        EXPECT_EQ(importAsksForHelp(c.words), c.importHelp) << ::testing::PrintToString(c.words);
+    }
 }
 
 } // namespace

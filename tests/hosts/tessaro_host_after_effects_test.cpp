@@ -267,6 +267,7 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
         {"Quality=", "dialog step \"Quality=\" sets nothing"},
         {"@" + (dir / "missing.steps").string(), "cannot read the dialog script"},
         {"@" + (dir / "empty.steps").string(), "holds no step"},
+        {"@/dev/zero", "the dialog script /dev/zero is longer than 65536 bytes"},
         {"", "standard input is not a terminal"},
     };
     for (const auto& c : cases) {

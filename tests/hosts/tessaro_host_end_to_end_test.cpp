@@ -1,4 +1,5 @@
 #include "codec_registration/codec_registry.h"
+#include "movie/movie_writer.h"
 #include "movie/stdio_movie_file.h"
 #include "tests/hosts/host_program.h"
 #include "tests/hosts/rgba_psnr.h"
@@ -213,13 +214,42 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
     const std::string tail =
         runHost({"import", movie.string(), "--out", (dir / "tail.rgba64").string(), "--first", "7", "--count", "5"});
     EXPECT_NE(tail.find("frames: 2\n"), std::string::npos) << tail;
-    // One that starts past the end imports nothing, and says so.
+    // One that starts past the end is refused: nothing is written, and it says so.
     const auto past = runProgram(
         {TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "past.rgba64").string(), "--first", "9"});
-    EXPECT_EQ(past.exitCode, 1) << past.err;
+    EXPECT_EQ(past.exitCode, 2) << past.err;
     EXPECT_NE(past.err.find(movie.string() + " holds 9 frames: --first 9 is past its end"), std::string::npos)
         << past.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "past.rgba64"));
+}
+
+// A movie of 22000 frames lasting 100000 seconds each: the importer's 32-bit duration wraps
+// around below zero. Its frames cannot be counted, and the import says so instead of counting a
+// negative number of them.
+TEST(TessaroHost, ImportOfAMovieWhoseDurationTheImporterCannotCount)
+{
+    TempDir dir;
+    const auto movie = dir / "long.mov";
+    {
+        const auto& details = CodecRegistry::details();
+        const MovieFile file = createMovieFile(movie.string(), nullptr);
+        file.open();
+        MovieWriter writer(details.fourCC, details.shortName, 16, 16, 24, Rational{1, 100000}, 22000, 0, file, nullptr,
+                           false);
+        writer.writeHeader();
+        const std::string sample(64, '\x11');
+        for (int frame = 0; frame < 22000; ++frame)
+            writer.writeVideoFrame(reinterpret_cast<const uint8_t*>(sample.data()), sample.size());
+        writer.flush();
+        writer.writeTrailer();
+    }
+    const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "x.raw").string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(movie.string() + ": the importer reports a negative duration ("), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("): its frames cannot be counted"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("holds -"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
 // The importer is the Premiere Pro plug-in, found beside the build's other plug-ins unless the

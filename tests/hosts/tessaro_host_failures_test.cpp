@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +27,32 @@ using Words = std::vector<std::string>;
 
 constexpr const char* kHosts[] = {"premiere", "aftereffects"};
 
-ProgramResult tessaroHost(const Words& arguments)
+ProgramResult tessaroHost(const Words& arguments, std::optional<unsigned> user = std::nullopt)
 {
     Words argv{TESSARO_HOST_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runProgram(argv);
+    return runProgram(argv, user);
+}
+
+// Whom the program runs as so that it cannot write `folder`: the test's own user once the folder is
+// read-only, or, for root, who writes any folder, the user nobody (the folder stays root's).
+struct LockedOut {
+    std::optional<unsigned> user;
+    std::string unavailable;  // why no user is locked out; empty when one is
+};
+
+LockedOut userWhoCannotWrite(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0)
+        return access(folder.c_str(), W_OK) == 0 ? LockedOut{{}, "the process writes read-only folders"} : LockedOut{};
+    constexpr unsigned kNobody = 65534;
+    const ProgramResult tried = tessaroHost({"--help"}, kNobody);
+    if (tried.exitCode != 0)
+        return {{}, "root cannot run the program as nobody: " + tried.err};
+    return {kNobody, {}};
 }
 
 // Frames of 8x8 RGBA, a grey level each.
@@ -119,6 +144,77 @@ TEST(TessaroHostFailures, AFullDiskFailsTheCommandNamingTheFile)
         expectFailure(tessaroHost(Words{"import", movie.string()} + c.options), 1, "cannot write /dev/full", c.what);
 }
 
+// Outputs that are not regular files: a device takes the movie and has no size to report; a pipe
+// cannot take a movie, which is written with seeks, and is refused before anything is written (a
+// pipe nobody reads would block the program for ever); standard output sent to a file takes the
+// movie, and the report goes to standard error instead of over the movie.
+TEST(TessaroHostFailures, OutputsThatAreNotRegularFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.mov").c_str(), 0600), 0);
+    for (const char* host : kHosts) {
+        const ProgramResult device = tessaroHost(smallExport("/dev/null", host) + Words{"--frames", "2"});
+        EXPECT_EQ(device.exitCode, 0) << host << "\n" << device.err;
+        EXPECT_NE(device.out.find("frames: 2\n"), std::string::npos) << host << "\n" << device.out;
+        EXPECT_NE(device.out.find("movie: /dev/null\n"), std::string::npos) << host << "\n" << device.out;
+        EXPECT_EQ(device.out.find("bytes written"), std::string::npos) << host << "\n" << device.out;
+
+        for (const std::string& pipe : {std::string("/dev/stdout"), (dir / "pipe.mov").string()})
+            expectFailure(tessaroHost(smallExport(pipe, host) + Words{"--frames", "2"}), 2,
+                          pipe + " is a pipe: a movie is written with seeks", host);
+
+        const auto movie = dir / (std::string(host) + ".mov");
+        const Words intoStandardOutput = Words{"sh", "-c", "exec \"$@\" > '" + movie.string() + "'", "sh",
+                                               TESSARO_HOST_PATH} +
+                                         smallExport("/dev/stdout", host) + Words{"--frames", "2"};
+        const ProgramResult sent = runProgram(intoStandardOutput);
+        EXPECT_EQ(sent.exitCode, 0) << host << "\n" << sent.err;
+        EXPECT_NE(sent.err.find("movie: /dev/stdout\n"), std::string::npos) << host << "\n" << sent.err;
+        EXPECT_EQ(movie_test::probe(movie, {"-show_streams"}).at("streams").at(0).at("nb_frames"), "2") << host;
+    }
+}
+
+// Inputs are read as far as the export needs: a long sound file costs no more memory than a short
+// one. What is not a regular file (a device that never ends, a pipe that blocks until someone
+// writes to it) is refused before anything is written.
+TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const std::string pipe = (dir / "pipe").string();
+    constexpr uintmax_t kLongSound = uintmax_t(512) << 20;  // a sparse file: no room on the disk
+    writeFile(dir / "long.pcm", "");
+    std::filesystem::resize_file(dir / "long.pcm", kLongSound);
+    const auto movie = dir / "out.mov";
+    for (const char* host : kHosts) {
+        const ProgramResult shortExport =
+            tessaroHost(smallExport(movie, host) + Words{"--frames", "2", "--audio", (dir / "long.pcm").string()});
+        EXPECT_EQ(shortExport.exitCode, 0) << host << "\n" << shortExport.err;
+        EXPECT_LT(shortExport.peakResidentBytes, kLongSound / 2) << host;
+        std::filesystem::remove(movie);
+
+        const struct {
+            Words options;
+            std::string message;
+        } cases[] = {
+            {{"--audio", pipe}, pipe + " is a pipe, not a regular file: --audio must be one"},
+            {{"--video", pipe}, pipe + " is a pipe, not a regular file: --video must be one"},
+            {{"--audio", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --audio must be one"},
+            {{"--video", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --video must be one"},
+            {{"--audio", dir.path().string()}, " is a folder, not a regular file: --audio must be one"},
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::string(host) + " " + ::testing::PrintToString(c.options);
+            expectFailure(tessaroHost(smallExport(movie, host) + c.options), 2, c.message, what);
+            EXPECT_FALSE(std::filesystem::exists(movie)) << what;
+        }
+    }
+    for (const std::string& notAMovie : {pipe, std::string("/dev/zero")})
+        expectFailure(tessaroHost({"import", notAMovie, "--out", (dir / "x.raw").string()}), 2,
+                      notAMovie + " is a ", notAMovie);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
+}
+
 // An output that is an input under another name (a link, another spelling) would be emptied
 // before it is read: refused before anything is written, the input kept.
 TEST(TessaroHostFailures, NeverWritesOverAnInput)
@@ -161,31 +257,83 @@ TEST(TessaroHostFailures, NeverWritesOverAnInput)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
-// The codec refuses a picture this wide only once the movie was begun: the failed export leaves
-// nothing where the movie was going, neither a new file nor the emptied old one.
-TEST(TessaroHostFailures, AFailedExportLeavesNoMovie)
+// The plug-in library the program loads, given as the output: emptied under the running program
+// it would take its code away and destroy the library. Refused like an input; the plug-ins here
+// are copies, so that a failure cannot spoil the build's.
+TEST(TessaroHostFailures, NeverWritesOverTheLoadedPlugIn)
 {
     TempDir dir;
+    std::filesystem::copy(TESSARO_PLUGIN_FOLDER, dir / "plugins", std::filesystem::copy_options::recursive);
+    const std::string plugins = (dir / "plugins").string();
+    const std::string premiere = plugins + "/TessaroPremierePlugin/TessaroPremierePlugin.so";
+    const std::string afterEffects = plugins + "/TessaroAfterEffectsPlugin/TessaroAfterEffectsPlugin.so";
+    const std::string premiereBytes = readFile(premiere);
+    const std::string afterEffectsBytes = readFile(afterEffects);
+    const auto movie = dir / "movie.mov";
+    ASSERT_EQ(tessaroHost(smallExport(movie, "premiere") + Words{"--frames", "1", "--plugins", plugins}).exitCode, 0);
+
+    const struct {
+        Words arguments;
+        std::string library;
+    } cases[] = {
+        {smallExport(premiere, "premiere") + Words{"--plugins", plugins}, premiere},
+        {smallExport(afterEffects, "aftereffects") + Words{"--plugins", plugins}, afterEffects},
+        {{"import", movie.string(), "--out", premiere, "--plugins", plugins}, premiere},
+        {{"import", movie.string(), "--out", (dir / "x.raw").string(), "--audio-out", premiere, "--plugins", plugins},
+         premiere},
+    };
+    for (const auto& c : cases)
+        expectFailure(tessaroHost(c.arguments), 2, c.library + " is a library this program has loaded",
+                      ::testing::PrintToString(c.arguments));
+    EXPECT_TRUE(readFile(premiere) == premiereBytes);
+    EXPECT_TRUE(readFile(afterEffects) == afterEffectsBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
+}
+
+// The user's old movie where a failed export was going, reached by its name, through a link, or in
+// a folder the user cannot write (so that a half-made movie could not be removed): a picture larger
+// than the codec takes is refused before anything is touched, and the old movie stays whole.
+TEST(TessaroHostFailures, AFailedExportLeavesTheOldMovieWhole)
+{
+    TempDir dir;
+    // The user nobody finds its way to the movie.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const auto locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    const auto old = locked / "old.mov";
+    ASSERT_EQ(tessaroHost(smallExport(old, "premiere") + Words{"--frames", "2"}).exitCode, 0);
+    const std::string oldBytes = readFile(old);
+    std::filesystem::create_symlink(old, dir / "link.mov");
+    // Only the program's user may not write the folder; the movie itself it may.
+    using std::filesystem::perms;
+    std::filesystem::permissions(old, perms::owner_read | perms::owner_write | perms::group_read |
+                                          perms::group_write | perms::others_read | perms::others_write);
+    const LockedOut lockedOut = userWhoCannotWrite(locked);
+    if (!lockedOut.unavailable.empty())
+        GTEST_SKIP() << lockedOut.unavailable;
+
+    const struct {
+        const char* what;
+        std::filesystem::path output;
+        std::optional<unsigned> user;
+    } cases[] = {
+        {"by its name", old, {}},
+        {"through a link", dir / "link.mov", {}},
+        {"in a folder the user cannot write", old, lockedOut.user},
+    };
     for (const char* host : kHosts) {
-        for (const bool oldMovie : {false, true}) {
-            const auto movie = dir / "wide.mov";
-            if (oldMovie)
-                writeFile(movie, "the user's old movie");
-            const Words arguments = {"export", movie.string(), "--host", host, "--size", "20000x16", "--frames", "2"};
-            const std::string what = std::string(host) + (oldMovie ? ", over an old movie" : "");
-            expectFailure(tessaroHost(arguments), 1, movie.string() + ": the ", what);
-            EXPECT_FALSE(std::filesystem::exists(movie)) << what;
+        for (const auto& c : cases) {
+            for (const char* size : {"16385x16", "16x16385", "20000x20000"}) {
+                const std::string what = std::string(host) + ", " + c.what + ", " + size;
+                const Words arguments = {"export", c.output.string(), "--host", host, "--size", size, "--frames", "2"};
+                expectFailure(tessaroHost(arguments, c.user), 2, "each side 1 to 16384", what);
+                EXPECT_EQ(readFile(old), oldBytes) << what;
+            }
         }
-        // A link at the path is the user's, and so is what it points to: the host leaves both.
-        writeFile(dir / "target.mov", "");
-        std::filesystem::create_symlink(dir / "target.mov", dir / "link.mov");
-        const Words throughLink = {"export", (dir / "link.mov").string(), "--host", host, "--size", "20000x16",
-                                   "--frames", "2"};
-        EXPECT_EQ(tessaroHost(throughLink).exitCode, 1) << host;
-        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov")) << host;
-        EXPECT_TRUE(std::filesystem::exists(dir / "target.mov")) << host;
-        std::filesystem::remove(dir / "link.mov");
     }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov"));
+    EXPECT_EQ(movie_test::probe(old, {"-show_streams"}).at("streams").size(), 2u);
+    std::filesystem::permissions(locked, perms::owner_all);
 }
 
 TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
@@ -197,7 +345,7 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
         {{"--help"}, {"tessaro-host export OUT.mov", "tessaro-host import IN.mov", "export --help"}},
         {{"-h"}, {"tessaro-host export OUT.mov", "tessaro-host import IN.mov"}},
         {{"export", "--help"},
-         {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "1 to 65535", "(default 1920x1080)",
+         {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "each side 1 to 16384", "1920x1080)",
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
         {{"export", "out.mov", "-h"}, {"--rate N/D", "(default 30000/1001)"}},
         {{"import", "--help"}, {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out"}},
@@ -210,7 +358,8 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
                                                               << "\n" << help.out;
     }
     const Words unknown[] = {{}, {"--colour"}, {"render"}, {"export", "out.mov", "--colour", "red"},
-                             {"import", "in.mov", "--out", "x", "--colour"}};
+                             {"import", "in.mov", "--out", "x", "--colour"}, {"import", "in.mov", "--out", "-h"},
+                             {"export", "out.mov", "--video", "--help"}};
     for (const Words& arguments : unknown) {
         const ProgramResult refused = tessaroHost(arguments);
         EXPECT_EQ(refused.exitCode, 2) << ::testing::PrintToString(arguments);

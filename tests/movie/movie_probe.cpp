@@ -44,6 +44,16 @@ nlohmann::json probe(const std::filesystem::path& movie, const std::vector<std::
     return nlohmann::json::parse(checkedRun(argv));
 }
 
+bool readsAsMovie(const std::filesystem::path& file)
+{
+    try {
+        probe(file, {"-show_streams"});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string decodeAudio(const std::filesystem::path& movie, const std::string& rawFormat)
 {
     return checkedRun({"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(), "-map", "0:a:0", "-f", rawFormat,

@@ -14,6 +14,9 @@ namespace movie_test {
 // ffprobe's JSON answer for the movie with the given show options; throws when ffprobe fails.
 nlohmann::json probe(const std::filesystem::path& movie, const std::vector<std::string>& options);
 
+// Whether ffprobe takes the file for a movie, as a player would.
+bool readsAsMovie(const std::filesystem::path& file);
+
 // The movie's first audio stream decoded by ffmpeg into the raw sample format `rawFormat`
 // (s8, u8, s16le, s32le, ...); throws when ffmpeg fails.
 std::string decodeAudio(const std::filesystem::path& movie, const std::string& rawFormat);

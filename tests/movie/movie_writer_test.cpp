@@ -95,6 +95,33 @@ TEST(MovieWriterConstruction, RefusesRatesThatAreNotPositive)
     }
 }
 
+// The muxer writes the sides in 16 bits and refuses more only when it writes the header, once the
+// file has been begun: the writer refuses them when it is made, and hosts ask first.
+TEST(MovieWriterConstruction, RefusesSidesTheMovieCannotHold)
+{
+    const struct {
+        int width, height;
+        const char* text;
+    } cases[] = {
+        {65536, 48, "unsupported frame size 65536x48"},
+        {64, 65536, "unsupported frame size 64x65536"},
+        {0, 48, "unsupported frame size 0x48"},
+        {64, -1, "unsupported frame size 64x-1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(thrownText([&] { checkVideoFormat(c.width, c.height, {25, 1}); }), c.text);
+        MemoryMovieFile file;
+        EXPECT_EQ(thrownText([&] { makeWriter(file, {.width = c.width, .height = c.height}); }), c.text);
+        EXPECT_EQ(file->writes, 0) << c.text;
+    }
+    EXPECT_EQ(thrownText([] { checkVideoFormat(64, 48, {0, 1}); }), "invalid frame rate {0/1}");
+    EXPECT_EQ(thrownText([] { checkVideoFormat(65535, 1, {30000, 1001}); }), "");
+    MemoryMovieFile widest;
+    auto writer = makeWriter(widest, {.width = 65535, .height = 1});
+    writer->writeHeader();
+    EXPECT_EQ(writeVideo(*writer, "frame"), 0);
+}
+
 TEST(MovieWriterConstruction, AcceptsARateWithBothSignsNegative)
 {
     MemoryMovieFile file;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,8 +75,14 @@ void drain(Pipe& outPipe, Pipe& errPipe, ProgramResult& result)
 
 } // namespace
 
-ProgramResult runProgram(const std::vector<std::string>& argv)
+ProgramResult runProgram(const std::vector<std::string>& given, std::optional<unsigned> user)
 {
+    std::vector<std::string> argv;
+    if (user) {
+        const std::string id = std::to_string(*user);
+        argv = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+    }
+    argv.insert(argv.end(), given.begin(), given.end());
     ProgramResult result;
     Pipe outPipe, errPipe;
 
@@ -101,10 +108,12 @@ ProgramResult runProgram(const std::vector<std::string>& argv)
     }
     drain(outPipe, errPipe, result);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    result.peakResidentBytes = uint64_t(usage.ru_maxrss) * 1024;  // counted in kibibytes
     return result;
 }
 

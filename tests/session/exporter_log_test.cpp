@@ -73,6 +73,11 @@ protected:
     nlohmann::json exporterSettings() const override { return {{"initialWorkers", 100000}, {"maxWorkers", 10000}}; }
 };
 
+class MoreToStartWithThanTheMaximum : public ConfiguredSession {
+protected:
+    nlohmann::json exporterSettings() const override { return {{"initialWorkers", 32}, {"maxWorkers", 1}}; }
+};
+
 // Whether `text` is `pattern` with each "#" standing for a decimal number.
 bool matches(const std::string& text, const std::string& pattern)
 {
@@ -181,10 +186,32 @@ TEST_F(OversizedPool, SettingsAreLoweredToTheCeilingWithAWarning)
     harness.exporter->close();
 
     const std::vector<LogLine> lines = logLines();
+    const std::string file = (home_ / "Keelstone" / "config.json").string() + ": ";
     const std::string to = " to " + std::to_string(ceiling);
-    EXPECT_EQ(count(lines, "main", "WARNING", "exporter setting \"initialWorkers\" lowered from 100000" + to), 1);
-    EXPECT_EQ(count(lines, "main", "WARNING", "exporter setting \"maxWorkers\" lowered from 10000" + to), 1);
+    EXPECT_EQ(count(lines, "main", "WARNING", file + "exporter setting \"initialWorkers\" lowered from 100000" + to), 1);
+    EXPECT_EQ(count(lines, "main", "WARNING", file + "exporter setting \"maxWorkers\" lowered from 10000" + to), 1);
     EXPECT_EQ(count(lines, "main", "INFO", "  initial: " + std::to_string(ceiling)), 1);
+}
+
+// 32 workers to start with and at most 1: the session starts one, and the settings are said to
+// have been changed once, on standard error and in the log, however many sessions there are.
+TEST_F(MoreToStartWithThanTheMaximum, StartsNoMoreThanTheMaximumAndSaysSoOnce)
+{
+    ::testing::internal::CaptureStderr();
+    for (int session = 0; session < 2; ++session) {
+        ExportHarness harness;
+        harness.startConfigured();
+        EXPECT_EQ(harness.exporter->workerCount(), 1u);
+        EXPECT_EQ(harness.exporter->maxWorkers(), 1);
+        harness.dispatchFrame(0);
+        harness.exporter->close();
+    }
+    const std::vector<LogLine> lines = logLines();
+    const std::string said = (home_ / "Keelstone" / "config.json").string() +
+                             ": exporter setting \"initialWorkers\" 32 is above \"maxWorkers\" 1: lowered to 1";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessaro: " + said + "\n");
+    EXPECT_EQ(count(lines, "main", "WARNING", said), 1);
+    EXPECT_EQ(count(lines, "main", "INFO", "  initial: 1"), 2);
 }
 
 } // namespace

@@ -76,9 +76,9 @@ TEST(Exporter, WorkerPoolFollowsItsConfiguration)
     } cases[] = {
         {{1, -1}, 1, automatic, true},
         {{1, 3}, 1, 3, true},
-        {{3, 2}, 3, 2, false},
+        {{3, 2}, 2, 2, false},  // no more to start with than the maximum
         {{2, 2}, 2, 2, false},
-        {{2, 0}, 2, 0, false},
+        {{2, 0}, 1, 1, false},  // a maximum of no worker would take no job
         {{0, 4}, 1, 4, true},      // a pool without workers would never take a job
         {{-3, 1}, 1, 1, false},
         {{2, -7}, 2, automatic, true},  // no meaning of its own: as -1

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command's files are, so that it reads and writes only what can take it: inputs are
+// read with seeks and their sizes counted, and a movie is written with seeks.
+
+// Throws CommandRefused when `path` names something other than a regular file, which `what` (the
+// option or the role, for the message) needs: a device never ends (--audio /dev/zero would be
+// read until memory runs out) and a pipe has no size and blocks the program until someone writes
+// to it. A path where nothing is found is left to the reader, which says it cannot read it.
+void requireRegularFile(const std::string& path, const std::string& what);
+
+// Throws CommandRefused when the movie `path` is a pipe or a socket: the movie is written with
+// seeks, which they do not take (and opening a pipe nobody reads blocks for ever).
+void refuseUnseekableOutput(const std::string& path);
+
+// Whether `path` is the file the program's standard output goes to (/dev/stdout, or the file
+// standard output was sent to under its own name).
+bool isStandardOutput(const std::string& path);
+
+// The size of the regular file at `path`; none for anything else (a device, a pipe).
+std::optional<uint64_t> regularFileSize(const std::string& path);
