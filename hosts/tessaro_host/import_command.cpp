@@ -132,6 +132,7 @@ ImportReport runImport(const ImportOptions& options)
     premiere_host::ImporterDriver importer(host, plugin);
     ImportReport report;
     std::string failure;
+    bool refused = false;
     try {
         ImportedMovie movie(host, importer, options.input);
         describe(movie.info(), report);
@@ -144,13 +145,20 @@ ImportReport runImport(const ImportOptions& options)
             writeSound(movie, options.audioOutput, report);
         importFrames(movie, importer, options, report);
         movie.close();
+    } catch (const CommandRefused& error) {
+        failure = error.what();
+        refused = true;
     } catch (const std::exception& error) {
         failure = error.what();
     }
     // Whatever the way out, the importer gives back all it was lent.
     const std::string left = host.outstanding();
-    if (!failure.empty())
-        throw std::runtime_error(left.empty() ? failure : failure + "\nand the importer left behind:\n" + left);
+    if (!failure.empty()) {
+        const std::string text = left.empty() ? failure : failure + "\nand the importer left behind:\n" + left;
+        if (refused)
+            throw CommandRefused(text);
+        throw std::runtime_error(text);
+    }
     if (!left.empty())
         throw std::runtime_error("the importer left behind:\n" + left);
     return report;

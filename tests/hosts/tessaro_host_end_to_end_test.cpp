@@ -266,8 +266,12 @@ TEST(TessaroHost, RefusesBadCommandsWithUsage)
     const auto result = runProgram({TESSARO_HOST_PATH, "export"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    // The importer refuses a file that is not there: nothing is written, a refusal.
     const auto missing = runProgram({TESSARO_HOST_PATH, "import", "/nonexistent/x.mov", "--out", "/tmp/x"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("plug-in error: cannot import /nonexistent/x.mov - could not open /nonexistent/x.mov"),
+              std::string::npos)
+        << missing.err;
 }
 
 } // namespace
