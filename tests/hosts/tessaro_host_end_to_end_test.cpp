@@ -258,6 +258,9 @@ TEST(TessaroHost, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
         const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "out.rgba64").string()});
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find("could not import frame " + std::to_string(kCorrupt)), std::string::npos) << result.err;
+        // Why, as the importer found it.
+        EXPECT_NE(result.err.find("plug-in error: import error: bad frame - format not QVX1"), std::string::npos)
+            << result.err;
     }
 }
 

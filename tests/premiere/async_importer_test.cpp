@@ -216,6 +216,9 @@ TEST_F(AsyncImport, ACorruptSampleFailsItsFrameOnly)
         EXPECT_EQ(async->getFrame(timeOf(failing, info), buffer), 3) << failing;
         EXPECT_EQ(buffer, nullptr) << failing;
     }
+    // The host learns only that they failed; the log says why.
+    environment_.logLinesThrough("frame 1 not decoded - bad frame - format not QVX1");
+    environment_.logLinesThrough("frame 9 not read - could not read frame 9 - frame out of range");
     // The failed frames' buffers went back through the PPix suite; frame 2's is still pending.
     EXPECT_EQ(host_.faults().calls(HostOperation::DisposePPix), 2);
     EXPECT_EQ(host_.frames().live(), 1u);
