@@ -64,6 +64,12 @@ private:
     std::unique_ptr<EncoderParametersBase> parameters_;
 };
 
+// The picture a coded frame says it holds.
+struct PictureSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 class Decoder {
 public:
     explicit Decoder(std::unique_ptr<DecoderParametersBase> parameters) : parameters_(std::move(parameters)) {}
@@ -72,6 +78,12 @@ public:
     const DecoderParametersBase& parameters() const { return *parameters_; }
 
     virtual std::unique_ptr<DecoderJob> create() = 0;
+
+    // The picture size that a packed frame's coded frame records, read from the coded frame's
+    // header without decoding the frame or making room for its picture: what a movie claims can be
+    // checked before anything is sized by the claim. Throws std::runtime_error, with the text a
+    // decode of the frame would give, for a sample that does not show a coded frame's header.
+    virtual PictureSize pictureSizeOf(const std::vector<uint8_t>& sample) const = 0;
 
 private:
     std::unique_ptr<DecoderParametersBase> parameters_;

@@ -7,6 +7,7 @@
 #include "movie/pcm_codecs.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/rational.h>
@@ -158,19 +159,25 @@ void MovieReader::chooseVideoStream(const AVStream& stream)
 bool MovieReader::prepareAudio()
 {
     const AVStream& stream = *formatContext_->streams[audioIndex_];
+    // The thrown text is the same for every codec; the log says which one it was.
+    if (!pcmCodecOf(stream.codecpar->codec_id))
+        report(("sound coded as " + std::string(avcodec_get_name(stream.codecpar->codec_id)) +
+                ": only 8-, 16- and 32-bit integer PCM, little-endian, is read")
+                   .c_str());
     const AudioDef def = getAVCodecParams(*stream.codecpar);
     if (def.channels < 1)
         throw std::runtime_error("unhandled audio channel count");
     // Sound that cannot be counted in samples is left out; the pictures are still worth reading.
     const std::optional<AudioTimeBase> timeBase = AudioTimeBase::of(stream.time_base, def.sampleRate);
     if (!timeBase) {
-        report(kUnhandledTimeBase);
+        leaveSoundOut(std::string(kUnhandledTimeBase) + " " + std::to_string(stream.time_base.num) + "/" +
+                      std::to_string(stream.time_base.den) + " at " + std::to_string(def.sampleRate) + " Hz");
         return false;
     }
     if (stream.duration < 0)
         throw std::runtime_error(kDurationOutOfRange);
     if (!timeBase->isOnSample(stream.duration)) {
-        report(kBetweenSamples);
+        leaveSoundOut(kBetweenSamples);
         return false;
     }
     // The whole track is allocated now: the file must be able to hold what its header claims.
@@ -293,6 +300,11 @@ void MovieReader::closeFile()
     } catch (...) {
         // Nothing can be done about a file that does not close; the reader is gone either way.
     }
+}
+
+void MovieReader::leaveSoundOut(const std::string& reason) const
+{
+    report(("sound left out - " + reason).c_str());
 }
 
 void MovieReader::report(const char* text) const

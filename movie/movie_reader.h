@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,8 @@ AudioDef getAVCodecParams(const AVCodecParameters& parameters);
 // (last) audio stream, through a cache of the whole track. Edit lists are ignored: sample 0 is
 // frame 0. A sound track may count time in a finer unit than one sample, as long as one sample is a
 // whole number of its units; one that cannot be counted in samples is left out (hasAudio() is
-// false, the log says why) and the pictures are read all the same.
+// false, the log says "sound left out - " and why) and the pictures are read all the same. Sound
+// that is not integer PCM refuses the movie ("unhandled audio codec id"; the log names the codec).
 //
 // Every movie is outside input: sizes, counts and timestamps from the file are checked before
 // they decide an allocation, a copy or a seek. No lock: one thread at a time.
@@ -87,6 +89,8 @@ private:
     // Reads packets until one of stream `index` arrives; answers the demuxer's result.
     int readPacketOf(int index);
     void closeFile();
+    // Tells the log why the sound, which the movie has, is not served.
+    void leaveSoundOut(const std::string& reason) const;
     void report(const char* text) const;
 
     int64_t fileSize_;

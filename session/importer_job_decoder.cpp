@@ -2,6 +2,10 @@
 
 #include "session/importer_queue_order.h"
 
+#include "codec_registration/logging.h"
+
+#include <exception>
+
 ImporterJobDecoder::ImporterJobDecoder(Decoder& decoder) : decoderJobs_([&decoder] { return decoder.create(); }) {}
 
 void ImporterJobDecoder::addDecoderJob()
@@ -47,7 +51,12 @@ ImportJobPtr ImporterJobDecoder::decode()
     if (!job->failed) {
         try {
             job->decoderJob->decode(job->input.bytes);
+        } catch (const std::exception& error) {
+            // The request only learns that its frame failed; the log says why.
+            KST_ERROR("frame ", job->frame, " not decoded - ", error.what());
+            job->failed = true;
         } catch (...) {
+            KST_ERROR("frame ", job->frame, " not decoded");
             job->failed = true;
         }
     }

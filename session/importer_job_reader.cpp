@@ -2,6 +2,9 @@
 
 #include "session/importer_queue_order.h"
 
+#include "codec_registration/logging.h"
+
+#include <exception>
 #include <stdexcept>
 
 ImporterJobReader::ImporterJobReader(std::unique_ptr<MovieReader> movieReader) : movieReader_(std::move(movieReader)) {}
@@ -32,7 +35,13 @@ ImportJobPtr ImporterJobReader::read()
         if (!movieReader_)
             throw std::runtime_error("movie closed");
         movieReader_->readVideoFrame(job->frame, job->input.bytes);
+    } catch (const std::exception& error) {
+        // The request only learns that its frame failed; the log says why.
+        KST_ERROR("frame ", job->frame, " not read - ", error.what());
+        job->failed = true;
+        return job;
     } catch (...) {
+        KST_ERROR("frame ", job->frame, " not read");
         job->failed = true;
         return job;
     }

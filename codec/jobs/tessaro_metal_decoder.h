@@ -17,6 +17,8 @@ public:
     // A TessaroMetalDecoderJob for the parameters' frame description; throws what its
     // construction throws.
     std::unique_ptr<DecoderJob> create() override;
+    // From the coded frame's header (codedPictureSize).
+    PictureSize pictureSizeOf(const std::vector<uint8_t>& sample) const override;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "codec/jobs/tessaro_metal_decoder_job.h"
 
 #include "codec/coded_frame/coded_frame_layout.h"
+#include "codec/jobs/coded_picture_size.h"
 #include "codec/jobs/frame_unpacking.h"
 #include "codec/jobs/host_layout.h"
 #include "platform/memory/huge_pages.h"
@@ -44,13 +45,7 @@ void TessaroMetalDecoderJob::doDecode(std::vector<uint8_t>& sample)
     const std::vector<uint8_t>& packed = buffers_[0];
     std::vector<uint8_t>& coded = buffers_[1];
 
-    if (packed.size() < kEncodedFrameHeaderBytes)
-        badFrame("too small");
-    const EncodedFrameHeader header = readEncodedFrameHeader(packed.data());
-    if (header.packedSize > packed.size() - kEncodedFrameHeaderBytes)
-        badFrame("stored compressed size too small");
-    if (header.magic != kEncodedFrameMagic)
-        badFrame("format not QVX1");
+    const EncodedFrameHeader header = checkedPackedHeader(packed);
     // Nothing larger than the job's own frame is ever allocated for a sample.
     if (header.unpackedSize > unpackedCapacity_)
         sizeCheckFailed();

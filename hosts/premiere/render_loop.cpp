@@ -68,28 +68,38 @@ void RenderLoop::keepGoingAfterFrameErrors(bool keepGoing)
     keepGoing_ = keepGoing;
 }
 
-bool RenderLoop::plan(PremiereHost& host, const exRenderLoopParams& params, Plan& plan) const
+std::string RenderLoop::plan(PremiereHost& host, const exRenderLoopParams& params, Plan& plan) const
 {
     exParamValues width{}, height{}, duration{};
     if (host.params().values(0, kPrVideoWidth, width) || host.params().values(0, kPrVideoHeight, height) ||
         host.params().values(0, kPrVideoFPS, duration))
-        return false;
+        return "the export has no frame size or frame rate";
     plan.width = width.value.intValue;
     plan.height = height.value.intValue;
     const prTime ticksPerFrame = duration.value.timeValue;
-    const bool sized = plan.width >= 1 && plan.height >= 1 && plan.width <= kLargestSide && plan.height <= kLargestSide;
-    if (!sized || ticksPerFrame < 1 || params.endTime < params.startTime ||
-        FrameBuffers::bytesPerPixel(params.finalPixelFormat) == 0)
-        return false;
+    if (plan.width < 1 || plan.height < 1 || plan.width > kLargestSide || plan.height > kLargestSide)
+        return "frames of " + std::to_string(plan.width) + "x" + std::to_string(plan.height) +
+               " cannot be rendered: each side is 1 to " + std::to_string(kLargestSide) + " pixels";
+    if (ticksPerFrame < 1 || params.endTime < params.startTime)
+        return "the export has no frame duration or its range ends before it starts";
+    if (FrameBuffers::bytesPerPixel(params.finalPixelFormat) == 0)
+        return "the exporter asks for a pixel format the host does not render";
     // Every frame that starts before the end of the range.
     const double frames = std::ceil(double(params.endTime - params.startTime) / double(ticksPerFrame));
     if (frames > double(UINT32_MAX))
-        return false;
+        return "the export's range holds more frames than the host counts";
     plan.frames = uint32_t(frames);
     std::lock_guard<std::mutex> lock(mutex_);
     plan.repeats = repeats_;
     plan.keepGoing = keepGoing_;
-    return true;
+    return {};
+}
+
+prSuiteError RenderLoop::refuse(prSuiteError answer, const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    refusal_ = why;
+    return answer;
 }
 
 void RenderLoop::record(const Delivery& delivery)
@@ -102,18 +112,21 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
                              exFrameCompleteFunc onFrameComplete, void* callbackData)
 {
     Plan plan;
-    if (!params || !onFrameComplete || !this->plan(host, *params, plan))
-        return prSuiteError_InvalidParameter;
+    if (!params || !onFrameComplete)
+        return refuse(prSuiteError_InvalidParameter, "the exporter gave no render parameters or frame callback");
+    if (const std::string why = this->plan(host, *params, plan); !why.empty())
+        return refuse(prSuiteError_InvalidParameter, why);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++loops_;
         deliveries_.clear();
+        refusal_.clear();
     }
     LoopFrame frame(host.frames(), params->finalPixelFormat, plan.width, plan.height);
     char* pixels = nullptr;
     int32_t rowBytes = 0;
     if (!frame.handle() || !host.frames().storage(frame.handle(), pixels, rowBytes))
-        return prSuiteError_OutOfMemory;
+        return refuse(prSuiteError_OutOfMemory, "no frame buffer to render into");
     std::vector<uint8_t> rgba;
     memory::resizeOnHugePages(rgba, size_t(plan.width) * size_t(plan.height) * 4);
 
@@ -151,6 +164,12 @@ std::vector<RenderLoop::Delivery> RenderLoop::deliveries() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return deliveries_;
+}
+
+std::string RenderLoop::refusal() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return refusal_;
 }
 
 int64_t RenderLoop::framesDelivered() const

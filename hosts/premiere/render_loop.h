@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace premiere_host {
@@ -47,12 +48,16 @@ public:
     std::vector<Delivery> deliveries() const;
     // Frames the last loop handed over, repetitions included.
     int64_t framesDelivered() const;
+    // Why the host refused the last loop it was asked for, as it would tell its user; empty when
+    // it rendered.
+    std::string refusal() const;
 
 private:
     struct Plan;
-    // What the loop renders, from the request and the exporter's parameters; false when that
-    // makes no export.
-    bool plan(PremiereHost& host, const exRenderLoopParams& params, Plan& plan) const;
+    // What the loop renders, from the request and the exporter's parameters; why not, when that
+    // makes no export (empty when it does).
+    std::string plan(PremiereHost& host, const exRenderLoopParams& params, Plan& plan) const;
+    prSuiteError refuse(prSuiteError answer, const std::string& why);
     void record(const Delivery& delivery);
 
     mutable std::mutex mutex_;
@@ -61,6 +66,7 @@ private:
     bool keepGoing_ = false;
     int loops_ = 0;
     std::vector<Delivery> deliveries_;
+    std::string refusal_;
 };
 
 } // namespace premiere_host

@@ -42,6 +42,7 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words);
 // the frames from --first on at their times, each turned into 16-bit RGBA, and the whole sound as
 // 16-bit PCM. The frames are asked for one at a time, or with --async through the asynchronous
 // importer, --ahead at a time, and collected in order from another thread; both roads write the
-// same bytes. Throws std::runtime_error when the importer refuses anything or leaves anything of
-// the host's behind, CommandRefused when --first is past the movie's end (nothing is written).
+// same bytes. Throws CommandRefused when the importer refuses the movie or --first is past its end
+// (nothing is written), std::runtime_error when anything else fails or the importer leaves anything
+// of the host's behind.
 ImportReport runImport(const ImportOptions& options);

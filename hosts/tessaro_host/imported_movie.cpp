@@ -1,5 +1,7 @@
 #include "imported_movie.h"
 
+#include "command_line.h"
+
 #include "hosts/premiere/frame_pictures.h"
 #include "hosts/premiere/owned_frame.h"
 
@@ -38,7 +40,12 @@ ImportedMovie::ImportedMovie(premiere_host::PremiereHost& host, premiere_host::I
 
     open_ = true;
     try {
-        expect(importer_.openFile(path_), imResult_None, "cannot import " + path_);
+        const int32_t opened = importer_.openFile(path_);
+        // The importer read the file and will not take it: nothing was imported, and the plug-in's
+        // log, relayed, says why.
+        if (opened == imResult_BadFile)
+            throw CommandRefused("cannot import " + path_ + " (importer answer " + std::to_string(opened) + ")");
+        expect(opened, imResult_None, "cannot import " + path_);
         expect(importer_.getInfo(info_), imResult_None, "cannot describe " + path_);
         if (!info_.hasVideo || info_.videoScale <= 0 || info_.videoSampleSize <= 0)
             throw std::runtime_error(path_ + " has no frames to import");

@@ -12,7 +12,8 @@
 // interleaved 16-bit samples. Quieted and closed when it goes.
 class ImportedMovie {
 public:
-    // Registers the importer and opens the file; throws std::runtime_error when either is refused.
+    // Registers the importer and opens the file; throws CommandRefused when the importer refuses
+    // the file, std::runtime_error when anything else fails.
     ImportedMovie(premiere_host::PremiereHost& host, premiere_host::ImporterDriver& importer, const std::string& path);
     ~ImportedMovie();
     ImportedMovie(const ImportedMovie&) = delete;

@@ -6,6 +6,7 @@
 #include "file_kinds.h"
 #include "help_text.h"
 #include "import_command.h"
+#include "plugin_log_relay.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
+        if (words[0] == "export" || words[0] == "import")
+            startPluginLogRelay();
         if (words[0] == "export")
             return exportCommand(rest);
         if (words[0] == "import")

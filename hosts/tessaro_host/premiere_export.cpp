@@ -114,12 +114,16 @@ void describeSequence(premiere_host::ExportSource& source, const ExportOptions& 
     source.setInt32(exSourceInfo_PixelAspectDenominator, 1);
 }
 
-std::string failureOf(const premiere_host::ExportOutcome& outcome, const premiere_host::EventList& events)
+// The exporter's answer, the errors it posted to the host's events and, when the host refused to
+// render the sequence, why.
+std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host::PremiereHost& host)
 {
     std::string text = "the export failed (" + std::to_string(outcome.answer) + ")";
-    for (const premiere_host::HostEvent& event : events.events())
+    for (const premiere_host::HostEvent& event : host.events().events())
         if (event.type == prEventType_Error)
             text += "\n  " + event.title + ": " + event.text;
+    if (const std::string refusal = host.renderLoop().refusal(); !refusal.empty())
+        text += "\n  the host did not render the sequence: " + refusal;
     if (!outcome.discarded.note.empty())
         text += "\n" + outcome.discarded.note;
     return text;
@@ -152,7 +156,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
     ExportReport report;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (outcome.answer != exResult_None)
-        throw std::runtime_error(options.output + ": " + failureOf(outcome, host.events()));
+        throw std::runtime_error(options.output + ": " + failureOf(outcome, host));
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();

@@ -1,6 +1,10 @@
 #include "platform/os_log/os_log.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +17,44 @@ struct os_log_s {};
 
 namespace {
 
+// Never destroyed: loggers of plug-ins send their last entries while the process exits, after
+// statics built later than theirs are gone.
 std::atomic<bool>& debugEnabled()
 {
-    static std::atomic<bool> enabled{[] {
+    static std::atomic<bool>& enabled = *new std::atomic<bool>([] {
         const char* value = std::getenv("TESSARO_OS_LOG_DEBUG");
         return value && std::strcmp(value, "1") == 0;
-    }()};
+    }());
     return enabled;
+}
+
+// The reader's descriptor from TESSARO_OS_LOG_FD, or -1.
+int readerDescriptor()
+{
+    static const int descriptor = [] {
+        const char* value = std::getenv("TESSARO_OS_LOG_FD");
+        if (!value || !*value)
+            return -1;
+        char* end = nullptr;
+        const long number = std::strtol(value, &end, 10);
+        return *end == '\0' && number >= 0 && number <= INT_MAX ? int(number) : -1;
+    }();
+    return descriptor;
+}
+
+// One entry, one line, in as few writes as the descriptor takes. A reader that has gone away
+// loses the entry; the sender never hears of it.
+void writeToReader(int descriptor, const std::string& text)
+{
+    const std::string line = text.ends_with('\n') ? text : text + '\n';
+    for (size_t written = 0; written < line.size();) {
+        const ssize_t count = ::write(descriptor, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        written += size_t(count);
+    }
 }
 
 struct Capture {
@@ -29,7 +64,7 @@ struct Capture {
 
 Capture& capture()
 {
-    static Capture instance;
+    static Capture& instance = *new Capture;
     return instance;
 }
 
@@ -54,7 +89,7 @@ os_log_t os_log_default()
 
 bool os_log_type_enabled(os_log_t, os_log_type_t type)
 {
-    return type != OS_LOG_TYPE_DEBUG || debugEnabled().load();
+    return type != OS_LOG_TYPE_DEBUG || debugEnabled().load() || readerDescriptor() >= 0;
 }
 
 void os_log_with_type(os_log_t, os_log_type_t type, const char* format, ...)
@@ -77,7 +112,10 @@ void os_log_with_type(os_log_t, os_log_type_t type, const char* format, ...)
             return;
         }
     }
-    syslog(syslogPriority(type), "%s", text.c_str());
+    if (readerDescriptor() >= 0)
+        writeToReader(readerDescriptor(), text);
+    if (type != OS_LOG_TYPE_DEBUG || debugEnabled().load())
+        syslog(syslogPriority(type), "%s", text.c_str());
 }
 
 namespace platform::os_log {

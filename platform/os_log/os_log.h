@@ -2,6 +2,12 @@
 
 // The system log: a small stand-in that sends to syslog(3). Its debug level is off unless the
 // environment sets TESSARO_OS_LOG_DEBUG=1 or a test enables it.
+//
+// A reader of the log, such as a host that shows its user what the plug-ins it loaded say, names
+// an open file descriptor in TESSARO_OS_LOG_FD before the first entry is sent: every entry, of
+// every type, is then also written there as one line (the formatted text, ended by a line feed),
+// and the debug level counts as enabled so that debug-type senders send. syslog receives what it
+// received before, no more.
 
 #include <cstdint>
 #include <functional>

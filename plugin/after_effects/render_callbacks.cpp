@@ -12,16 +12,42 @@
 #include "plugin/after_effects/suite_access.h"
 
 #include "codec_registration/codec_registry.h"
+#include "codec_registration/logging.h"
 #include "platform/after_effects_sdk/aefx_suite_scoper.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
 namespace {
 
-// Makes the render's session and keeps it in the record; false, with nothing on disk, when the
-// host's settings cannot make a movie or the movie cannot be started.
+// A refusal answered with an error code: After Effects hears only the code, so the log says why.
+void logRefusal(const char* callback, const std::string& why) noexcept
+{
+    try {
+        KST_ERROR(callback, " refused: ", why);
+    } catch (...) {
+    }
+}
+
+// The same, answered A_Err_PARAMETER.
+A_Err refused(const char* callback, const std::string& why) noexcept
+{
+    logRefusal(callback, why);
+    return A_Err_PARAMETER;
+}
+
+// Why a callback that needs the render's session cannot have it; null when it can.
+const char* noSession(const OutputOptions* options)
+{
+    if (!options)
+        return "no output options";
+    return options->exporter ? nullptr : "no render started";
+}
+
+// Makes the render's session and keeps it in the record; false, with nothing on disk and the
+// reason in the log, when the host's settings cannot make a movie or the movie cannot be started.
 bool startRender(const std::string& path, const RenderSettings& settings, OutputOptions& options) noexcept
 {
     try {
@@ -29,9 +55,12 @@ bool startRender(const std::string& path, const RenderSettings& settings, Output
         options.exporter = startMovie(path, movie);
         options.render = RenderFormat{movie.frame, movie.sound};
         return true;
+    } catch (const std::exception& error) {
+        logRefusal("AEIO_StartAdding", path + " - " + error.what());
     } catch (...) {
-        return false;
+        logRefusal("AEIO_StartAdding", path + " - the movie could not be started");
     }
+    return false;
 }
 
 // The world suite is an effect-side suite: it is acquired through an effect context that carries
@@ -50,11 +79,14 @@ A_Err dispatchRun(const Exporter& session, A_long frameIndex, A_long frameCount,
                   HostFrameFormat format)
 {
     const int64_t end = int64_t(frameIndex) + int64_t(frameCount);
+    int64_t frame = frameIndex;
     try {
-        for (int64_t frame = frameIndex; frame < end; ++frame)
+        for (; frame < end; ++frame)
             session.dispatchVideo(frame, static_cast<const uint8_t*>(world.data), size_t(world.rowbytes), format);
+    } catch (const std::exception& error) {
+        return refused("AEIO_AddFrame", "frame " + std::to_string(frame) + " - " + error.what());
     } catch (...) {
-        return A_Err_PARAMETER;
+        return refused("AEIO_AddFrame", "frame " + std::to_string(frame) + " not taken");
     }
     return A_Err_NONE;
 }
@@ -84,7 +116,7 @@ A_Err AEIO_StartAdding(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_long)
         const std::string path = outputFilePath(suites, outSpec, err);
         const OutputOptionsPtr options = OutputOptionsHandleWrapper::wrap(suites, outSpec);
         if (!options)
-            return A_Err(A_Err_PARAMETER);
+            return refused("AEIO_StartAdding", "no output options");
         // A render that was never ended is finished first: it may be writing the very file that
         // this one is about to replace.
         options->exporter.reset();
@@ -100,14 +132,16 @@ A_Err AEIO_AddFrame(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_long frameInde
     return runInsideBarrier("AEIO_AddFrame", [&] {
         AEGP_SuiteHandler suites(basicSuiteOf(inData));
         const OutputOptionsPtr options = OutputOptionsHandleWrapper::wrap(suites, outSpec);
-        if (!options || !options->exporter || !world)
-            return A_Err(A_Err_PARAMETER);
+        if (const char* why = noSession(options.get()))
+            return refused("AEIO_AddFrame", why);
+        if (!world)
+            return refused("AEIO_AddFrame", "no world");
         PF_PixelFormat pixelFormat = PF_PixelFormat_INVALID;
         if (const A_Err err = worldPixelFormat(suites, *world, pixelFormat))
             return err;
         const HostFrameFormat format = hostFormatOfWorld(pixelFormat);
         if (!worldHoldsFrame(*world, format, options->render.frame))
-            return A_Err(A_Err_PARAMETER);
+            return refused("AEIO_AddFrame", "the world does not hold a frame of the render's size and format");
         return dispatchRun(*options->exporter, frameIndex, frameCount, *world, format);
     });
 }
@@ -118,14 +152,18 @@ A_Err AEIO_AddSoundChunk(AEIO_InData* inData, AEIO_OutSpecH outSpec, const A_Tim
     return runInsideBarrier("AEIO_AddSoundChunk", [&] {
         AEGP_SuiteHandler suites(basicSuiteOf(inData));
         const OutputOptionsPtr options = OutputOptionsHandleWrapper::wrap(suites, outSpec);
-        if (!options || !options->exporter || !options->render.sound || !start)
-            return A_Err(A_Err_PARAMETER);
+        if (const char* why = noSession(options.get()))
+            return refused("AEIO_AddSoundChunk", why);
+        if (!options->render.sound || !start)
+            return refused("AEIO_AddSoundChunk", options->render.sound ? "no start time" : "the render has no sound");
         HostSound sound;
         if (const A_Err err = readHostSound(suites, outSpec, sound))
             return err;
         const std::optional<SoundChunk> chunk = soundChunkOf(*start, sampleCount, sound, *options->render.sound);
-        if (!chunk || (chunk->bytes > 0 && !data))
-            return A_Err(A_Err_PARAMETER);
+        if (!chunk)
+            return refused("AEIO_AddSoundChunk", "the chunk is not in the sound the render declared");
+        if (chunk->bytes > 0 && !data)
+            return refused("AEIO_AddSoundChunk", "no samples");
         options->exporter->dispatchAudio(chunk->firstSample, static_cast<const uint8_t*>(data), chunk->bytes);
         return A_Err(A_Err_NONE);
     });
@@ -136,16 +174,18 @@ A_Err AEIO_EndAdding(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_long)
     return runInsideBarrier("AEIO_EndAdding", [&] {
         AEGP_SuiteHandler suites(basicSuiteOf(inData));
         const OutputOptionsPtr options = OutputOptionsHandleWrapper::wrap(suites, outSpec);
-        if (!options || !options->exporter)
-            return A_Err(A_Err_PARAMETER);
+        if (const char* why = noSession(options.get()))
+            return refused("AEIO_EndAdding", why);
         // The session goes whether or not its movie could be finished: ending it again cannot
         // finish it, so a second end finds no session and answers the failure again, and the
         // file is closed now rather than at the next render.
         const std::unique_ptr<Exporter> session = std::move(options->exporter);
         try {
             session->close();
+        } catch (const std::exception& error) {
+            return refused("AEIO_EndAdding", std::string("the movie could not be finished - ") + error.what());
         } catch (...) {
-            return A_Err(A_Err_PARAMETER);
+            return refused("AEIO_EndAdding", "the movie could not be finished");
         }
         return A_Err(A_Err_NONE);
     });

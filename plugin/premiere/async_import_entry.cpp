@@ -75,14 +75,14 @@ int32_t ImporterCreateAsyncImporter(imStdParms* stdParms, imAsyncImporterCreatio
     const ImporterLocalRec8& local = existingLocalRec(creation.privateData);
     // A stream of its own: the file's record keeps reading synchronous frames through its own.
     auto [reader, file] = createMovieReader(local.filePath);
-    checkPictureSize(*reader);
+    // Made for this reader's movie: the file may have changed since the record's open.
+    DecoderPtr decoder = decoderForMovie(*reader);
     const int width = reader->width();
     const int height = reader->height();
     const int32_t rateNumerator = reader->frameRateNumerator();
     const int32_t rateDenominator = reader->frameRateDenominator();
     auto suites = std::make_unique<AdobeImporterAPI>(stdParms ? stdParms->piSuites : nullptr);
-    // Made for this reader's movie: the file may have changed since the record's open.
-    auto importer = std::make_unique<Importer>(std::move(reader), createImportDecoder(width, height));
+    auto importer = std::make_unique<Importer>(std::move(reader), std::move(decoder));
     creation.asyncImporter =
         new AsyncImporter(std::move(suites), std::move(importer), width, height, rateNumerator, rateDenominator);
     return imResult_None;

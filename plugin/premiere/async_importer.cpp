@@ -3,9 +3,12 @@
 #include "frame_request.h"
 #include "frame_time.h"
 
+#include "codec_registration/logging.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <stdexcept>
 
@@ -48,9 +51,13 @@ int32_t AsyncImporter::OnInitiateAsyncRead(imSourceVideoRec& video)
         return aiResult_None;
     } catch (abi::__forced_unwind&) {
         throw;
+    } catch (const std::exception& error) {
+        // The host hears only that the request was not taken; the log says why.
+        KST_ERROR("frame request not accepted - ", error.what());
     } catch (...) {
-        return aiResult_Failed;
+        KST_ERROR("frame request not accepted");
     }
+    return aiResult_Failed;
 }
 
 void AsyncImporter::initiate(imSourceVideoRec& video)

@@ -7,11 +7,13 @@
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/four_char_code.h"
+#include "codec_registration/logging.h"
 #include "codec_registration/sdk_string_convert.h"
 
 #include <cxxabi.h>
 
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -47,8 +49,7 @@ prHandle newRecordHandle(const piMemoryFuncs& memory, const prUTF16Char* path)
 void openMovie(ImporterLocalRec8& record, imFileRef* fileRef, imFileOpenRec8& open)
 {
     auto [reader, file] = createMovieReader(record.filePath);
-    checkPictureSize(*reader);
-    DecoderPtr decoder = createImportDecoder(reader->width(), reader->height());
+    DecoderPtr decoder = decoderForMovie(*reader);
     std::unique_ptr<DecoderJob> decoderJob = decoder->create();
 
     record.movieReader = std::move(reader);  // an earlier reader goes, closing its stream
@@ -89,7 +90,12 @@ int32_t ImporterOpenFile8(imStdParms* stdParms, imFileRef* fileRef, imFileOpenRe
         openMovie(record, fileRef, open);
     } catch (abi::__forced_unwind&) {
         throw;
+    } catch (const std::exception& error) {
+        // The host hears only that the file is bad; the log says why.
+        KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath), " - ", error.what());
+        return imResult_BadFile;
     } catch (...) {
+        KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath));
         return imResult_BadFile;
     }
     return imResult_None;

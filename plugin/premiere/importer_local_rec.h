@@ -45,3 +45,13 @@ inline constexpr int kMaxImportSide = 32767;
 // Throws "picture size WxH not supported" for a movie without a picture or with sides beyond what a
 // host rectangle holds: its frames cannot be delivered.
 void checkPictureSize(const MovieReader& reader);
+
+// The decoder for a movie just opened, once the movie has shown that its pictures are the size it
+// says. The host makes every frame buffer at the size the sample description claims, before the
+// frame is read; a claim the frames do not bear out would cost a buffer of the claimed size for
+// each frame asked for, refused only when the frame is decoded. So the claim is held against the
+// size that the first frame's coded header records, before anything is made for it. Throws what
+// checkPictureSize throws, "the movie says its pictures are WxH but its first frame is wxh", and,
+// for a first frame that does not show its size, "its first frame does not show its picture size -"
+// and why.
+DecoderPtr decoderForMovie(MovieReader& reader);

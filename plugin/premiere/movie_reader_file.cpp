@@ -44,7 +44,9 @@ std::pair<std::unique_ptr<MovieReader>, std::FILE*> createMovieReader(const std:
                 throw std::runtime_error("could not seek");
             return 0;
         },
-        [](const char*) {},
+        // What the reader reports is why sound was left out, or why a read failed: the user's
+        // to know, and nowhere else to be seen.
+        [utf8](const char* text) { KST_WARNING(utf8, ": ", text); },
         [file]() -> int {
             std::fclose(file);
             return 0;

@@ -69,7 +69,10 @@ TEST_F(RenderRefusal, StartLeavesNoFileForSettingsNoMovieCanHold)
         EXPECT_EQ(module_->startAdding(spec), A_Err_PARAMETER) << refused.what;
         EXPECT_FALSE(std::filesystem::exists(pathOf(name))) << refused.what;
         EXPECT_EQ(module_->endAdding(spec), A_Err_PARAMETER) << refused.what;
+        // The host hears only the code: the log says why.
+        log_.waitFor("AEIO_StartAdding refused: " + pathOf(name).string() + " - unsupported ");
     }
+    log_.waitFor("AEIO_EndAdding refused: no render started");
 }
 
 // A host query of the start failing: its code and no file. The path's own failures leave it empty,
@@ -173,6 +176,8 @@ TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeInAKnownFormat)
             next += frame.count;
     }
     log_.waitFor("exception in AEIO_AddFrame: unsupported depth");
+    for (const char* why : {"no render started", "no world", "the world does not hold a frame of the render's size and format"})
+        log_.waitFor(std::string("AEIO_AddFrame refused: ") + why);
     EXPECT_EQ(module_->endAdding(spec), A_Err_NONE);
     EXPECT_EQ(streamCount(pathOf("out.mov"), "video", "nb_frames"), 3);
     EXPECT_EQ(module_->addFrame(spec, next, 1, &right), A_Err_PARAMETER) << "after the end";
@@ -231,6 +236,9 @@ TEST_F(RenderRefusal, SoundOnlyInTheFormatTheStartDeclared)
     host_.record().failCall("AEGP_GetOutSpecSoundSampleSize", kHostFailure);
     EXPECT_EQ(module_->addSoundChunk(spec, A_Time{400, 48000}, 100, pcm.data()), kHostFailure);
 
+    for (const char* why : {"no render started", "the chunk is not in the sound the render declared", "no samples",
+                            "no start time"})
+        log_.waitFor(std::string("AEIO_AddSoundChunk refused: ") + why);
     EXPECT_EQ(module_->endAdding(spec), A_Err_NONE);
     EXPECT_EQ(streamCount(pathOf("out.mov"), "audio", "duration_ts"), 400);
     EXPECT_EQ(movie_test::decodeAudio(pathOf("out.mov"), "s16le"), std::string(1600, '\x11'));
@@ -244,8 +252,26 @@ TEST_F(RenderRefusal, SoundWithoutAnAudioStream)
     ASSERT_EQ(module_->startAdding(spec), A_Err_NONE);
     const std::vector<uint8_t> pcm(400, 0);
     EXPECT_EQ(module_->addSoundChunk(spec, A_Time{0, 48000}, 100, pcm.data()), A_Err_PARAMETER);
+    log_.waitFor("AEIO_AddSoundChunk refused: the render has no sound");
     EXPECT_EQ(module_->endAdding(spec), A_Err_NONE);
     EXPECT_EQ(streamCount(pathOf("out.mov"), "audio", "duration_ts"), -1);
+}
+
+// A frame the codec cannot code is refused when it is handed over; the log names the frame and the
+// codec's reason.
+TEST_F(RenderRefusal, FramesTheCodecCannotCodeAreRefusedSayingWhy)
+{
+    OutputSpecSettings settings;
+    settings.width = 20000;
+    settings.height = 16;
+    settings.soundRate = 0;
+    const AEIO_OutSpecH spec = addOutput(settings, "wide.mov");
+    ASSERT_EQ(module_->startAdding(spec), A_Err_NONE);
+    const PF_EffectWorld* world = host_.worlds().make(20000, 16, PF_PixelFormat_ARGB32);
+    EXPECT_EQ(module_->addFrame(spec, 0, 1, world), A_Err_PARAMETER);
+    log_.waitFor("AEIO_AddFrame refused: frame 0 - frame size not supported by the Tessaro codec");
+    host_.worlds().dispose(world);
+    module_->endAdding(spec);
 }
 
 // A full device fails the end; ending again cannot finish the movie, so it answers the failure
@@ -261,6 +287,7 @@ TEST_F(RenderRefusal, EndOnAFullDeviceAnswersTheFailureEachTime)
     unended.end = false;
     ASSERT_EQ(render(spec, ae_test::testSources(settingsOf(spec), sent), unended).result, A_Err_NONE);
     EXPECT_EQ(module_->endAdding(spec), A_Err_PARAMETER);
+    log_.waitFor("AEIO_EndAdding refused: the movie could not be finished - ");
     EXPECT_EQ(module_->endAdding(spec), A_Err_PARAMETER);
     struct stat device {};
     ASSERT_EQ(stat("/dev/full", &device), 0);

@@ -16,6 +16,7 @@ class StandInDecoder : public Decoder {
 public:
     using Decoder::Decoder;
     std::unique_ptr<DecoderJob> create() override { return nullptr; }
+    PictureSize pictureSizeOf(const std::vector<uint8_t>&) const override { return {}; }
 };
 
 } // namespace

@@ -22,6 +22,15 @@ inline std::string runHost(const std::vector<std::string>& arguments)
     return result.out;
 }
 
+// How many times `part` stands in `text`, none overlapping.
+inline size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Exports a movie of `frames` small frames without sound to `movie` and spoils the packed-frame
 // magic of frame `corrupt`, so an import of it fails at that frame and no earlier.
 inline void exportMovieWithCorruptFrame(const std::filesystem::path& movie, int frames, int corrupt)

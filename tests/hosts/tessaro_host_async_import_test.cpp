@@ -62,6 +62,11 @@ TEST(TessaroHostAsync, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
             {TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "out.rgba64").string(), "--async", "--ahead", ahead});
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find("could not import frame " + std::to_string(kCorrupt)), std::string::npos) << result.err;
+        // Why, as the session's worker found it.
+        EXPECT_NE(result.err.find("plug-in error: frame " + std::to_string(kCorrupt) +
+                                  " not decoded - bad frame - format not QVX1"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(result.err.find("left behind"), std::string::npos) << result.err;
     }
 }

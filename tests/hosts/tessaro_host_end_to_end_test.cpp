@@ -288,6 +288,9 @@ TEST(TessaroHost, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
         const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "out.rgba64").string()});
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find("could not import frame " + std::to_string(kCorrupt)), std::string::npos) << result.err;
+        // Why, as the importer found it.
+        EXPECT_NE(result.err.find("plug-in error: import error: bad frame - format not QVX1"), std::string::npos)
+            << result.err;
     }
 }
 
@@ -296,8 +299,12 @@ TEST(TessaroHost, RefusesBadCommandsWithUsage)
     const auto result = runProgram({TESSARO_HOST_PATH, "export"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    // The importer refuses a file that is not there: nothing is written, a refusal.
     const auto missing = runProgram({TESSARO_HOST_PATH, "import", "/nonexistent/x.mov", "--out", "/tmp/x"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("plug-in error: cannot import /nonexistent/x.mov - could not open /nonexistent/x.mov"),
+              std::string::npos)
+        << missing.err;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Settings the plug-ins cannot use are said once, on standard error, through the program; the
 // export goes on with what could be used.
 
+#include "tests/hosts/host_program.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,14 +16,6 @@
 namespace {
 
 using test_support::TempDir;
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++found;
-    return found;
-}
 
 TEST(TessaroHostSettings, WhatIsIgnoredIsSaidOnce)
 {
@@ -51,7 +44,7 @@ TEST(TessaroHostSettings, WhatIsIgnoredIsSaidOnce)
             const std::string what = std::string(host) + " " + c.settings + "\n" + result.err;
             EXPECT_EQ(result.exitCode, 0) << what;
             for (const std::string& said : c.said)
-                EXPECT_EQ(occurrences(result.err, "Tessaro: " + said), 1u) << what;
+                EXPECT_EQ(host_test::occurrences(result.err, "Tessaro: " + said), 1u) << what;
         }
     }
     unsetenv("XDG_CONFIG_HOME");

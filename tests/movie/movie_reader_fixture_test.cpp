@@ -128,10 +128,15 @@ TEST_F(FixtureTest, RefusesMoviesItCannotServe)
         const char* name;
         std::vector<std::string> arguments;
         const char* error;
+        std::vector<std::string> log;  // the thrown text is the same for every codec; the log names it
     } cases[] = {
-        {"big-endian audio", {"-i", "first", "-map", "0", "-c:v", "copy", "-c:a", "pcm_s16be"}, "unhandled audio codec id"},
-        {"no video", {"-i", "first", "-vn", "-c:a", "copy"}, "could not find video stream"},
-        {"video with another tag", {"-i", "first", "-map", "0", "-c", "copy", "-tag:v", "abcd"}, "could not find video stream"},
+        {"big-endian audio", {"-i", "first", "-map", "0", "-c:v", "copy", "-c:a", "pcm_s16be"}, "unhandled audio codec id",
+         {"sound coded as pcm_s16be: only 8-, 16- and 32-bit integer PCM, little-endian, is read"}},
+        {"floating-point audio", {"-i", "first", "-map", "0", "-c:v", "copy", "-c:a", "pcm_f32le"},
+         "unhandled audio codec id", {"sound coded as pcm_f32le: only 8-, 16- and 32-bit integer PCM, little-endian, is read"}},
+        {"no video", {"-i", "first", "-vn", "-c:a", "copy"}, "could not find video stream", {}},
+        {"video with another tag", {"-i", "first", "-map", "0", "-c", "copy", "-tag:v", "abcd"}, "could not find video stream",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +148,7 @@ TEST_F(FixtureTest, RefusesMoviesItCannotServe)
             EXPECT_STREQ(e.what(), c.error);
         }
         EXPECT_EQ(source->closes, 1);
+        EXPECT_EQ(source->log, c.log);
     }
 }
 

@@ -126,9 +126,11 @@ TEST_F(SoundTimeBaseTest, SoundThatCannotBeCountedInSamplesIsLeftOut)
         Retiming retiming;
         const char* reason;
     } cases[] = {
-        {"one and a half units a sample", {72000, 1, 6000}, "unhandled audio time base"},
-        {"units longer than a sample", {24000, 1, 2000}, "unhandled audio time base"},
-        {"a track ending between two samples", {144000, 2, 2 * kFrames}, "audio timestamp between samples"},
+        {"one and a half units a sample", {72000, 1, 6000},
+         "sound left out - unhandled audio time base 1/72000 at 48000 Hz"},
+        {"units longer than a sample", {24000, 1, 2000}, "sound left out - unhandled audio time base 1/24000 at 48000 Hz"},
+        {"a track ending between two samples", {144000, 2, 2 * kFrames},
+         "sound left out - audio timestamp between samples"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,6 +216,9 @@ TEST_F(AsyncImport, ACorruptSampleFailsItsFrameOnly)
         EXPECT_EQ(async->getFrame(timeOf(failing, info), buffer), 3) << failing;
         EXPECT_EQ(buffer, nullptr) << failing;
     }
+    // The host learns only that they failed; the log says why.
+    environment_.logLinesThrough("frame 1 not decoded - bad frame - format not QVX1");
+    environment_.logLinesThrough("frame 9 not read - could not read frame 9 - frame out of range");
     // The failed frames' buffers went back through the PPix suite; frame 2's is still pending.
     EXPECT_EQ(host_.faults().calls(HostOperation::DisposePPix), 2);
     EXPECT_EQ(host_.frames().live(), 1u);
@@ -280,13 +283,16 @@ TEST_F(AsyncImport, RefusedInitiatesKeepNoFrameBuffer)
         HostOperation failing;  // Count: none
         imFrameFormat wanted;
         int made;  // frame buffers made for it, and so disposed
+        const char* why;
     } cases[] = {
-        {"no tick rate", HostOperation::GetTicksPerSecond, {kWidth, kHeight, kBgra16}, 0},
-        {"another size", HostOperation::Count, {kWidth / 2, kHeight, kBgra16}, 0},
-        {"another format", HostOperation::Count, {kWidth, kHeight, kPrPixelFormat_BGRA_4444_8u}, 0},
-        {"no frame buffer", HostOperation::CreatePPix, {kWidth, kHeight, kBgra16}, 0},
-        {"no pixels", HostOperation::GetPixels, {kWidth, kHeight, kBgra16}, 1},
-        {"no row bytes", HostOperation::GetRowBytes, {kWidth, kHeight, kBgra16}, 1},
+        {"no tick rate", HostOperation::GetTicksPerSecond, {kWidth, kHeight, kBgra16}, 0, "no tick rate"},
+        {"another size", HostOperation::Count, {kWidth / 2, kHeight, kBgra16}, 0,
+         "frame request of 32x48 in pixel format 0x61726742 does not match the movie's 64x48 in 0x61726742"},
+        {"another format", HostOperation::Count, {kWidth, kHeight, kPrPixelFormat_BGRA_4444_8u}, 0,
+         "frame request of 64x48 in pixel format 0x61726762 does not match the movie's 64x48 in 0x61726742"},
+        {"no frame buffer", HostOperation::CreatePPix, {kWidth, kHeight, kBgra16}, 0, "could not create the frame buffer"},
+        {"no pixels", HostOperation::GetPixels, {kWidth, kHeight, kBgra16}, 1, "no pixels in the frame buffer"},
+        {"no row bytes", HostOperation::GetRowBytes, {kWidth, kHeight, kBgra16}, 1, "frame buffer rows too short"},
     };
     for (const auto& c : cases) {
         const int disposedBefore = host_.faults().calls(HostOperation::DisposePPix);
@@ -300,13 +306,16 @@ TEST_F(AsyncImport, RefusedInitiatesKeepNoFrameBuffer)
         PPixHand buffer = nullptr;
         EXPECT_EQ(async->getFrame(timeOf(1, info), buffer), 3) << c.name;
     }
-    // Nothing was filed and nothing was logged but the selectors; an error of the entry marks the end.
+    // Nothing was filed; each refusal logged why, and an error of the entry marks the end.
     EXPECT_EQ(async->call(aiFlush, nullptr), 2);
-    std::vector<std::string> errors;
+    std::vector<std::string> errors, expected;
     for (const LogLine& line : environment_.logLinesThrough("async import exception: no asynchronous importer"))
         if (line.severity == "ERROR")
             errors.push_back(line.text);
-    EXPECT_EQ(errors, std::vector<std::string>{"async import exception: no asynchronous importer"});
+    for (const auto& c : cases)
+        expected.push_back(std::string("frame request not accepted - ") + c.why);
+    expected.push_back("async import exception: no asynchronous importer");
+    EXPECT_EQ(errors, expected);
 
     ASSERT_EQ(initiate(*async, 1, info), 0);
     expectFrame(*async, 1, info);

@@ -4,6 +4,7 @@
 #include "tests/premiere/import_fixture.h"
 #include "tests/premiere/record_bytes.h"
 
+#include "codec/jobs/packed_frame.h"
 #include "tests/movie/program_runner.h"
 
 #include <cstdint>
@@ -22,9 +23,14 @@ using test_support::writeFile;
 
 class ImportFiles : public ImportFixture {
 protected:
-    // A movie whose samples are not pictures: enough for what does not decode.
+    // A movie whose samples all repeat one picture of its size, so that its first frame bears out
+    // its size as the importer checks at open; pictures the codec cannot code are left random,
+    // enough for what is refused before the first frame is read.
     premiere_test::ImportMovie fakeMovie(const std::string& name, movie_test::MovieSpec spec = {})
     {
+        const int width = spec.settings.width, height = spec.settings.height;
+        if (spec.samples.empty() && width <= int(tessaro::kMaxFrameSide) && height <= int(tessaro::kMaxFrameSide))
+            spec.samples.assign(size_t(spec.frames), premiere_test::encodedFrames(width, height, 1).front());
         return premiere_test::writeImportMovie(folder_ / name, spec);
     }
 };

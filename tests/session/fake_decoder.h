@@ -83,6 +83,11 @@ inline DecoderPtr makeFakeDecoder(std::function<void(const std::vector<uint8_t>&
                 ++*jobsMade_;
             return std::make_unique<FakeDecoderJob>(beforeDecode_);
         }
+        PictureSize pictureSizeOf(const std::vector<uint8_t>&) const override
+        {
+            const FrameDef& frame = parameters().frameDef;
+            return {uint32_t(frame.width), uint32_t(frame.height)};
+        }
 
     private:
         std::function<void(const std::vector<uint8_t>&)> beforeDecode_;

@@ -96,6 +96,8 @@ TEST_F(QueueTest, DecoderDecodesTheLowestFrameFirstUnlessItFailed)
         if (!e.failed) {
             EXPECT_EQ(decodedId(*done->decoderJob), e.frame);
         }
+        // Served, as the session serves it: its decoder job goes back before the request does.
+        releaseCallbacks(*done);
     }
     EXPECT_EQ(queue.nDecodeJobs(), 0u);
     EXPECT_EQ(queue.decode(), nullptr);
@@ -134,7 +136,9 @@ TEST_F(QueueTest, DecoderJobsAreLentFromDecodeToRelease)
     const DecoderJob* last = second->decoderJob.get();
     releaseCallbacks(*first);
     releaseCallbacks(*second);
-    EXPECT_EQ(queue.decode()->decoderJob.get(), last);
+    ImportJobPtr third = queue.decode();
+    EXPECT_EQ(third->decoderJob.get(), last);
+    releaseCallbacks(*third);
 }
 
 TEST_F(QueueTest, PoolHandsBackTheLastObjectFreed)
