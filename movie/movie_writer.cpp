@@ -51,7 +51,22 @@ AVRational frameDurationOf(const Rational& rate)
     return duration;
 }
 
+// The mov muxer counts a video track in at least this many units a second, doubling a smaller
+// time scale until it reaches it, and takes no sample longer than INT_MAX units.
+constexpr int64_t kSmallestTrackTimeScale = 10000;
+
 } // namespace
+
+void checkFrameRate(const Rational& rate)
+{
+    const AVRational duration = frameDurationOf(rate);
+    int64_t scale = duration.den;
+    int64_t units = duration.num;
+    for (; scale < kSmallestTrackTimeScale; scale *= 2)
+        units *= 2;
+    if (units > INT_MAX)
+        throw invalidFrameRate(rate);  // a frame longer than a sample can last
+}
 
 void checkAudioFormat(int channels, int sampleRate, int bytesPerSample, AudioEncoding encoding)
 {
@@ -95,6 +110,7 @@ MovieWriter::MovieWriter(std::array<char, 4> codecTag, const std::string& encode
     // The file was handed over open and only the writer closes it, so a writer that never comes
     // to be closes it here.
     try {
+        checkFrameRate(frameRate);
         frameDuration_ = frameDurationOf(frameRate);
 
         formatContext_.reset(avformat_alloc_context());
