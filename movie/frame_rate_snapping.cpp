@@ -51,3 +51,12 @@ Rational SimplifyAndSnapToMpegFrameRate(Rational rate)
     }
     return reduced;
 }
+
+bool isStandardFrameRate(const Rational& rate)
+{
+    for (const Rational& standard : kStandardRates) {
+        if (rate == standard)
+            return true;
+    }
+    return false;
+}

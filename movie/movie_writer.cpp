@@ -51,7 +51,22 @@ AVRational frameDurationOf(const Rational& rate)
     return duration;
 }
 
+// The mov muxer counts a video track in at least this many units a second, doubling a smaller
+// time scale until it reaches it, and takes no sample longer than INT_MAX units.
+constexpr int64_t kSmallestTrackTimeScale = 10000;
+
 } // namespace
+
+void checkFrameRate(const Rational& rate)
+{
+    const AVRational duration = frameDurationOf(rate);
+    int64_t scale = duration.den;
+    int64_t units = duration.num;
+    for (; scale < kSmallestTrackTimeScale; scale *= 2)
+        units *= 2;
+    if (units > INT_MAX)
+        throw invalidFrameRate(rate);  // a frame longer than a sample can last
+}
 
 void checkVideoFormat(int width, int height, Rational frameRate)
 {
@@ -59,7 +74,7 @@ void checkVideoFormat(int width, int height, Rational frameRate)
     // after the file has been begun.
     if (width < 1 || height < 1 || width > 65535 || height > 65535)
         throw std::runtime_error("unsupported frame size " + std::to_string(width) + "x" + std::to_string(height));
-    frameDurationOf(frameRate);
+    checkFrameRate(frameRate);
 }
 
 void checkAudioFormat(int channels, int sampleRate, int bytesPerSample, AudioEncoding encoding)

@@ -19,6 +19,11 @@ public:
     MovieWriterInvalidData() : std::runtime_error("invalid data") {}
 };
 
+// Throws a std::runtime_error ("invalid frame rate {n/d}") unless a movie can state the rate: above
+// 0, and a frame no longer than one video sample can last (107374 to 214748 seconds by the rate's
+// terms; 65536 seconds always fit). Hosts may call it before they create the output file.
+void checkFrameRate(const Rational& rate);
+
 // Throws a std::runtime_error naming what is wrong unless the PCM format can be stored in a movie:
 // at least one channel, a positive sample rate, and 8-bit (signed or unsigned), 16-bit or
 // 32-bit signed samples. Hosts may call it before they create the output file.

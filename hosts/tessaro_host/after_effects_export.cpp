@@ -6,6 +6,7 @@
 #include "plugin_folder.h"
 #include "progress.h"
 #include "same_file.h"
+#include "sequence_rate.h"
 #include "sound_source.h"
 
 #include "hosts/after_effects/after_effects_host.h"
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -36,13 +35,7 @@ ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64
     settings.width = options.width;
     settings.height = options.height;
     settings.depth = A_short(options.depth * (options.alpha ? 4 : 3));
-    // The host's 16.16 rate, rounded up so that the duration holds every frame when counted in it.
-    const double perSecond = std::ceil(double(options.rateNumerator) * 65536.0 / double(options.rateDenominator));
-    const int64_t units = int64_t(frames) * options.rateDenominator;
-    if (perSecond > INT_MAX || units > INT_MAX || options.rateNumerator > int64_t(UINT_MAX))
-        throw std::invalid_argument("the sequence is too long or too fast for the host's clock");
-    settings.framesPerSecond = A_Fixed(perSecond);
-    settings.duration = {A_long(units), A_u_long(options.rateNumerator)};
+    setAfterEffectsTiming({options.rateNumerator, options.rateDenominator}, frames, settings);
     settings.soundRate = options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0;
     settings.soundChannels = AEIO_SndChannels(options.audioChannels.value_or(kDefaultChannels));
     settings.soundSampleSize = AEIO_SndSampleSize(options.audioBytes);

@@ -5,6 +5,7 @@
 #include "file_kinds.h"
 #include "premiere_export.h"
 #include "same_file.h"
+#include "sequence_rate.h"
 
 #include "hosts/after_effects/dialog_script.h"
 
@@ -129,6 +130,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& words)
         throw std::invalid_argument("--audio-channels must be 1, 2 or 6");
     options.withAudio = !line.has("--no-audio");
     parseAfterEffectsOptions(line, options);
+    checkSequenceRate({options.rateNumerator, options.rateDenominator}, options.host, options.withAudio);
     return options;
 }
 

@@ -46,7 +46,9 @@ ImportedMovie::ImportedMovie(premiere_host::PremiereHost& host, premiere_host::I
         if (opened == imResult_BadFile)
             throw CommandRefused("cannot import " + path_ + " (importer answer " + std::to_string(opened) + ")");
         expect(opened, imResult_None, "cannot import " + path_);
-        expect(importer_.getInfo(info_), imResult_None, "cannot describe " + path_);
+        // Likewise a movie the importer opened but will not describe to the host.
+        if (const int32_t described = importer_.getInfo(info_); described != imResult_None)
+            throw CommandRefused("cannot describe " + path_ + " (importer answer " + std::to_string(described) + ")");
         if (!info_.hasVideo || info_.videoScale <= 0 || info_.videoSampleSize <= 0)
             throw std::runtime_error(path_ + " has no frames to import");
         // The importer's duration is 32 bits wide; a longer movie's wraps around, below zero here.

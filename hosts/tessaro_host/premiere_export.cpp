@@ -5,6 +5,7 @@
 #include "plugin_folder.h"
 #include "progress.h"
 #include "same_file.h"
+#include "sequence_rate.h"
 #include "sound_source.h"
 
 #include "hosts/premiere/export_job.h"
@@ -135,8 +136,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
     const int64_t frames = pictures.frames;
-    // The host's clock counts every rate the command takes in whole ticks, or near enough.
-    const prTime ticksPerFrame = kPrTicksPerSecond * options.rateDenominator / options.rateNumerator;
+    const prTime ticksPerFrame = premiereTicksPerFrame({options.rateNumerator, options.rateDenominator});
     premiere_host::ExportRequest request;
     request.output = options.output;
     if (ticksPerFrame < 1 || __builtin_mul_overflow(frames, ticksPerFrame, &request.endTime))

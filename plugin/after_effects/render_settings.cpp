@@ -3,6 +3,7 @@
 #include "codec_registration/logging.h"
 #include "movie/frame_rate_snapping.h"
 #include "movie/movie_writer.h"
+#include "movie/simplest_rate.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +33,14 @@ Rational movieRateOf(A_Fixed framesPerSecond)
     if (framesPerSecond <= 0)
         throw std::runtime_error("unsupported frame rate");
     const Rational hostRate{framesPerSecond, kFixedOne};
-    const Rational movieRate = SimplifyAndSnapToMpegFrameRate(hostRate);
+    Rational movieRate = SimplifyAndSnapToMpegFrameRate(hostRate);
+    // The host's 16.16 rate is its composition's rate rounded to a 65536th of a frame a second: a
+    // composition at 100/7 fps gives 936229/65536, whose denominator would let the importer's
+    // 32-bit duration describe only 32767 frames. The simplest rate that rounds to the host's is
+    // the composition's; rates of up to 256 steps a frame per second are left as they are.
+    if (!isStandardFrameRate(movieRate))
+        movieRate = simplestRateBetween({2 * int64_t(framesPerSecond) - 1, 2 * kFixedOne},
+                                        {2 * int64_t(framesPerSecond) + 1, 2 * kFixedOne}, hostRate);
     if (movieRate != hostRate)
         KST_INFO("snapped frame rate from ", hostRate, " to ", movieRate);
     return movieRate;

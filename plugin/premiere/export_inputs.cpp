@@ -5,6 +5,8 @@
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"
 #include "movie/frame_rate_snapping.h"
+#include "movie/movie_writer.h"
+#include "movie/simplest_rate.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr int kLargestMetadataReserve = 1000000;
+// The importer tells its host a movie's duration in time-scale units, in 32 bits: with at most a
+// million units a second, a movie may last 35 minutes and more.
+constexpr int64_t kLargestExactTimeScale = 1000000;
 
 // Stands in for a suite the host did not supply, or one without an operation the export calls.
 void requireSuite(bool present, const char* name)
@@ -76,6 +81,22 @@ void readAudio(const ExportSettings& settings, prPluginID plugin, ExportInputs& 
 
 } // namespace
 
+Rational movieFrameRate(prTime ticksPerSecond, prTime ticksPerFrame)
+{
+    const Rational rate{ticksPerSecond, ticksPerFrame};
+    const Rational snapped = SimplifyAndSnapToMpegFrameRate(rate);
+    if (snapped.numerator <= kLargestExactTimeScale && snapped.denominator <= INT32_MAX)
+        return snapped;
+    // A rate whose frames do not last a whole number of ticks reaches the exporter rounded to the
+    // nearest tick; the frames of the rate it stood for last within half a tick of that.
+    constexpr prTime kLargestTicks = prTime(1) << 60;
+    refuseUnless(ticksPerSecond < kLargestTicks && ticksPerFrame < kLargestTicks, "invalid frame rate from host");
+    const Rational stated = simplestRateBetween({2 * ticksPerSecond, 2 * ticksPerFrame + 1},
+                                                {2 * ticksPerSecond, 2 * ticksPerFrame - 1}, rate);
+    refuseUnless(stated.numerator <= INT32_MAX && stated.denominator <= INT32_MAX, "invalid frame rate from host");
+    return stated;
+}
+
 int GetNumberOfAudioChannels(int hostChannelType)
 {
     switch (hostChannelType) {
@@ -114,10 +135,11 @@ ExportInputs readExportInputs(const ExportSettings& settings, const exDoExportRe
     inputs.ticksPerSecond = ticksPerSecond(*settings.timeSuite);
     refuseUnless(inputs.ticksPerSecond > 0 && inputs.ticksPerFrame > 0, "invalid frame rate from host");
     const Rational rate{inputs.ticksPerSecond, inputs.ticksPerFrame};
-    inputs.snappedRate = SimplifyAndSnapToMpegFrameRate(rate);
+    inputs.frames = frameCount(record, inputs.ticksPerFrame);
+    inputs.snappedRate = movieFrameRate(inputs.ticksPerSecond, inputs.ticksPerFrame);
     if (inputs.snappedRate != rate)
         KST_INFO("snapped frame rate from ", rate, " to ", inputs.snappedRate);
-    inputs.frames = frameCount(record, inputs.ticksPerFrame);
+    checkFrameRate(inputs.snappedRate);  // a frame longer than a movie's sample can last
     inputs.frameDef =
         FrameDef(inputs.width, inputs.height, details.hostFrames16Bit ? kHostFormatPremiere16 : kHostFormatPremiere8);
     inputs.metadataReserve = clampMetadataReserve(record.reserveMetaDataBytes);

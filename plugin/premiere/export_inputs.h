@@ -41,6 +41,12 @@ struct ExportInputs {
 // suite the export needs.
 ExportInputs readExportInputs(const ExportSettings& settings, const exDoExportRec& record);
 
+// The frame rate the movie states for the host's: the host's rate reduced and snapped to a
+// standard one; when its terms are too large for the host's importer to describe a long movie, the
+// simplest rate whose frames last within half a tick of the host's. Needs both counts above 0;
+// throws std::runtime_error when no rate a movie can state comes near enough.
+Rational movieFrameRate(prTime ticksPerSecond, prTime ticksPerFrame);
+
 // Channels of the host's channel layout: 1 → 1, 2 → 2, 3 (5.1) → 6, anything else → -1.
 int GetNumberOfAudioChannels(int hostChannelType);
 

@@ -6,8 +6,12 @@
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/four_char_code.h"
+#include "codec_registration/sdk_string_convert.h"
 
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -46,8 +50,23 @@ void describeVideo(const MovieReader& reader, imFileInfoRec8& info)
     info.videoInfo.pixelAspectDenominator = 1;
     info.videoScale = reader.frameRateNumerator();
     info.videoSampleSize = reader.frameRateDenominator();
-    // The host's field is 32 bits wide: a longer movie's duration keeps its low 32 bits.
-    info.videoDuration = int32_t(uint32_t(uint64_t(reader.numFrames()) * uint64_t(reader.frameRateDenominator())));
+    info.videoDuration = int32_t(reader.numFrames() * reader.frameRateDenominator());
+}
+
+// The host learns the frame count as the duration in time-scale units, a 32-bit field: a movie
+// whose duration does not fit would be told as another length, so it is refused instead.
+void checkDuration(const MovieReader& reader, const ImporterLocalRec8& local)
+{
+    const int64_t frames = reader.numFrames();
+    const int64_t perFrame = reader.frameRateDenominator();
+    if (frames >= 0 && perFrame >= 0 && frames <= INT32_MAX && frames * perFrame <= INT32_MAX)
+        return;
+    const std::string scale = std::to_string(reader.frameRateNumerator());
+    const std::string most = perFrame > 0 ? ", at most " + std::to_string(INT32_MAX / perFrame) + " frames" : "";
+    throw std::runtime_error(SDKStringConvert::to_string(local.filePath) + ": " + std::to_string(frames) +
+                             " frames at " + scale + "/" + std::to_string(perFrame) +
+                             " fps are longer than the host's 32-bit duration holds (" + std::to_string(perFrame) +
+                             " units of 1/" + scale + " s a frame" + most + ")");
 }
 
 } // namespace
@@ -86,6 +105,7 @@ int32_t ImporterGetInfo8(imStdParms* stdParms, imFileAccessRec8*, imFileInfoRec8
     const piMemoryFuncs& memory = importerMemory(stdParms);
     ImporterLocalRec8& local = existingLocalRec(info.privateData);
     const MovieReader& reader = openReaderOf(local);
+    checkDuration(reader, local);
 
     info.accessModes = stdParms->imInterfaceVersion >= kAccessModesVersion ? kAccessModes : 0;
     info.supportsAsyncIO = 1;

@@ -41,6 +41,7 @@ TEST_F(RenderRefusal, StartLeavesNoFileForSettingsNoMovieCanHold)
     const struct {
         const char* what;
         std::function<void(OutputSpecSettings&)> change;
+        const char* reason = "unsupported ";  // how the logged reason begins
     } cases[] = {
         {"depth 16", [](OutputSpecSettings& s) { s.depth = 16; }},
         {"duration scale 0", [](OutputSpecSettings& s) { s.duration = {2, 0}; }},
@@ -58,8 +59,10 @@ TEST_F(RenderRefusal, StartLeavesNoFileForSettingsNoMovieCanHold)
         {"negative sample size", [](OutputSpecSettings& s) { s.soundSampleSize = -2; }},
         {"no width", [](OutputSpecSettings& s) { s.width = 0; }},
         {"higher than the module takes", [](OutputSpecSettings& s) { s.height = 32769; }},
-        {"wider than the codec takes", [](OutputSpecSettings& s) { s.width = 16385; }},
-        {"higher than the codec takes", [](OutputSpecSettings& s) { s.height = 16385; }},
+        {"wider than the codec takes", [](OutputSpecSettings& s) { s.width = 16385; },
+         "frame size not supported by the Tessaro codec"},
+        {"higher than the codec takes", [](OutputSpecSettings& s) { s.height = 16385; },
+         "frame size not supported by the Tessaro codec"},
     };
     for (const auto& refused : cases) {
         OutputSpecSettings settings;
@@ -70,7 +73,7 @@ TEST_F(RenderRefusal, StartLeavesNoFileForSettingsNoMovieCanHold)
         EXPECT_FALSE(std::filesystem::exists(pathOf(name))) << refused.what;
         EXPECT_EQ(module_->endAdding(spec), A_Err_PARAMETER) << refused.what;
         // The host hears only the code: the log says why.
-        log_.waitFor("AEIO_StartAdding refused: " + pathOf(name).string() + " - unsupported ");
+        log_.waitFor("AEIO_StartAdding refused: " + pathOf(name).string() + " - " + refused.reason);
     }
     log_.waitFor("AEIO_EndAdding refused: no render started");
 }
@@ -255,23 +258,6 @@ TEST_F(RenderRefusal, SoundWithoutAnAudioStream)
     log_.waitFor("AEIO_AddSoundChunk refused: the render has no sound");
     EXPECT_EQ(module_->endAdding(spec), A_Err_NONE);
     EXPECT_EQ(streamCount(pathOf("out.mov"), "audio", "duration_ts"), -1);
-}
-
-// A frame the codec cannot code is refused when it is handed over; the log names the frame and the
-// codec's reason.
-TEST_F(RenderRefusal, FramesTheCodecCannotCodeAreRefusedSayingWhy)
-{
-    OutputSpecSettings settings;
-    settings.width = 20000;
-    settings.height = 16;
-    settings.soundRate = 0;
-    const AEIO_OutSpecH spec = addOutput(settings, "wide.mov");
-    ASSERT_EQ(module_->startAdding(spec), A_Err_NONE);
-    const PF_EffectWorld* world = host_.worlds().make(20000, 16, PF_PixelFormat_ARGB32);
-    EXPECT_EQ(module_->addFrame(spec, 0, 1, world), A_Err_PARAMETER);
-    log_.waitFor("AEIO_AddFrame refused: frame 0 - frame size not supported by the Tessaro codec");
-    host_.worlds().dispose(world);
-    module_->endAdding(spec);
 }
 
 // A full device fails the end; ending again cannot finish the movie, so it answers the failure

@@ -3,6 +3,8 @@
 #include "plugin/after_effects/render_settings.h"
 #include "plugin/after_effects/sound_delivery.h"
 
+#include "movie/frame_rate_snapping.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -62,6 +64,14 @@ TEST(RenderSettings, FramesAndRateFollowTheHostsFixedPointRate)
         {{300, 30}, 30 << 16, 300, {30, 1}},
         {{10, 3}, 25 << 16, 83, {25, 1}},
         {{1, 1}, 1964113, 29, {30000, 1001}},  // the division by 65536 truncates first
+        {{5, 2}, 25 << 15, 31, {25, 2}},
+        {{1, 1}, 1571291, 23, {24000, 1001}},
+        // 100/7 fps rounds to 936229/65536, with which the importer's 32-bit duration would end
+        // after 32767 frames; the composition's rate is the simplest that rounds to it.
+        {{1400, 100}, 936229, 200, {100, 7}},
+        {{10, 1}, 6554, 1, {1, 10}},
+        // The slowest 16.16 rate stands for any within half of it.
+        {{65536, 1}, 1, 1, {1, 43691}},
     };
     for (const auto& rendered : cases) {
         RenderSettings settings = silentRender();
@@ -70,6 +80,19 @@ TEST(RenderSettings, FramesAndRateFollowTheHostsFixedPointRate)
         const MovieSettings movie = movieSettingsFrom(settings, OutputOptions(), kCodecDetails);
         EXPECT_EQ(movie.frames, rendered.frames) << rendered.framesPerSecond;
         EXPECT_EQ(movie.frameRate, rendered.movieRate) << rendered.framesPerSecond;
+    }
+}
+
+// Rates of up to 256 steps a frame per second, every integer and half rate among them, reach the
+// movie as the host gave them, snapped to a standard rate where one is near.
+TEST(RenderSettings, FixedPointRatesWithSmallDenominatorsAreKept)
+{
+    RenderSettings settings = silentRender();
+    for (A_Fixed fixed = 256; fixed <= (300 << 16); fixed += 256) {
+        settings.framesPerSecond = fixed;
+        ASSERT_EQ(movieSettingsFrom(settings, OutputOptions(), kCodecDetails).frameRate,
+                  SimplifyAndSnapToMpegFrameRate({fixed, 65536}))
+            << fixed;
     }
 }
 

@@ -12,12 +12,18 @@
 namespace host_test {
 
 // Runs the tessaro-host program the including test target names in TESSARO_HOST_PATH with the
-// arguments, expects it to succeed, and returns what it printed.
-inline std::string runHost(const std::vector<std::string>& arguments)
+// arguments.
+inline movie_test::ProgramResult tessaroHost(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{TESSARO_HOST_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto result = movie_test::runProgram(argv);
+    return movie_test::runProgram(argv);
+}
+
+// Runs tessaro-host, expects it to succeed, and returns what it printed.
+inline std::string runHost(const std::vector<std::string>& arguments)
+{
+    const auto result = tessaroHost(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
 }

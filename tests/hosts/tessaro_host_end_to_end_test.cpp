@@ -223,10 +223,25 @@ TEST(TessaroHost, ImportOfARunOfFramesReturnsJustThose)
     EXPECT_FALSE(std::filesystem::exists(dir / "past.rgba64"));
 }
 
-// A movie of 22000 frames lasting 100000 seconds each: the importer's 32-bit duration wraps
-// around below zero. Its frames cannot be counted, and the import says so instead of counting a
-// negative number of them.
-TEST(TessaroHost, ImportOfAMovieWhoseDurationTheImporterCannotCount)
+// One grey picture of `width` x `height` as the codec packs it.
+std::string packedPicture(int width, int height)
+{
+    const CodecDetails& details = CodecRegistry::details();
+    const FrameDef frame(width, height, kHostFormatPremiere8);
+    EncoderPtr encoder = CodecRegistry::codec()->encoderFactory(std::make_unique<EncoderParametersBase>(
+        frame, kCodecAlphaNone, details.fourCC, false, std::array<uint32_t, 2>{0, 0}, 4));
+    const std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0x80);
+    const std::unique_ptr<EncoderJob> job = encoder->create();
+    job->copyExternalToLocal(pixels.data(), size_t(width) * 4, 0);
+    EncodeOutput packed;
+    job->encode(packed);
+    return {packed.bytes.begin(), packed.bytes.end()};
+}
+
+// A movie of 35792 frames lasting 60000 seconds each: more than the importer can state in the
+// host's 32-bit duration, which would wrap around. The importer refuses it saying why, and nothing
+// is written, instead of a wrong or negative number of frames being imported.
+TEST(TessaroHost, ImportOfAMovieLongerThanTheHostCountsIsRefusedSayingWhy)
 {
     TempDir dir;
     const auto movie = dir / "long.mov";
@@ -234,20 +249,22 @@ TEST(TessaroHost, ImportOfAMovieWhoseDurationTheImporterCannotCount)
         const auto& details = CodecRegistry::details();
         const MovieFile file = createMovieFile(movie.string(), nullptr);
         file.open();
-        MovieWriter writer(details.fourCC, details.shortName, 16, 16, 24, Rational{1, 100000}, 22000, 0, file, nullptr,
+        MovieWriter writer(details.fourCC, details.shortName, 16, 16, 24, Rational{1, 60000}, 35792, 0, file, nullptr,
                            false);
         writer.writeHeader();
-        const std::string sample(64, '\x11');
-        for (int frame = 0; frame < 22000; ++frame)
+        const std::string sample = packedPicture(16, 16);
+        for (int frame = 0; frame < 35792; ++frame)
             writer.writeVideoFrame(reinterpret_cast<const uint8_t*>(sample.data()), sample.size());
         writer.flush();
         writer.writeTrailer();
     }
     const auto result = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", (dir / "x.raw").string()});
-    EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.err.find(movie.string() + ": the importer reports a negative duration ("), std::string::npos)
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("cannot describe " + movie.string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(movie.string() + ": 35792 frames at 1/60000 fps are longer than the host's 32-bit "
+                                               "duration holds"),
+              std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("): its frames cannot be counted"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("holds -"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }

@@ -347,8 +347,12 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
         {{"export", "--help"},
          {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "each side 1 to 16384", "1920x1080)",
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
-        {{"export", "out.mov", "-h"}, {"--rate N/D", "(default 30000/1001)"}},
-        {{"import", "--help"}, {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out"}},
+        {{"export", "out.mov", "-h"},
+         {"--rate N/D", "(default 30000/1001)", "at least 1/65536", "sound at least 1/60", "most 32767",
+          "2147483647 units of 1/N s"}},
+        {{"import", "--help"},
+         {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out",
+          "2147483647 divided by its rate's denominator"}},
     };
     for (const auto& c : cases) {
         const ProgramResult help = tessaroHost(c.arguments);

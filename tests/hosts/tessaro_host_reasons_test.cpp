@@ -134,15 +134,11 @@ TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
     } cases[] = {
         {{"export", missing, "--size", "64x48", "--frames", "2"},
          "tessaro-host: plug-in error: exception thrown during exportcouldn't open output file"},
-        {{"export", movie, "--size", "20000x16", "--frames", "2"},
-         "the host did not render the sequence: frames of 20000x16 cannot be rendered: each side is 1 to 16384 pixels"},
         {{"export", missing, "--host", "aftereffects", "--size", "64x48", "--frames", "2"},
          "tessaro-host: plug-in error: AEIO_StartAdding refused: " + missing + " - couldn't open output file"},
         {{"export", movie, "--host", "aftereffects", "--size", "64x48", "--frames", "2", "--audio-unsigned"},
          "tessaro-host: plug-in error: AEIO_StartAdding refused: " + movie +
              " - unsupported audio format: unsigned 16-bit samples"},
-        {{"export", movie, "--host", "aftereffects", "--size", "20000x16", "--frames", "2"},
-         "tessaro-host: plug-in error: AEIO_AddFrame refused: frame 0 - frame size not supported by the Tessaro codec"},
     };
     for (const auto& c : cases) {
         const ProgramResult result = runTessaroHost(c.arguments);

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <climits>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,41 @@ TEST(MovieWriterConstruction, RefusesSidesTheMovieCannotHold)
     auto writer = makeWriter(widest, {.width = 65535, .height = 1});
     writer->writeHeader();
     EXPECT_EQ(writeVideo(*writer, "frame"), 0);
+}
+
+// The muxer counts a video track in 10000 units a second or more and fails a sample longer than
+// INT_MAX units at the first frame: a rate that slow is refused before anything is written.
+TEST(MovieWriterConstruction, RefusesAFrameLongerThanASampleLasts)
+{
+    const struct {
+        Rational rate;
+        bool taken;
+    } cases[] = {
+        {{1, 1000000}, false},
+        {{1, 131072}, false},  // 2^17 × 16384 units
+        {{1, 131071}, true},
+        {{1, 65536}, true},
+        {{3, 196608}, true},
+        {{10000, 2147483647}, true},   // the track keeps 10000 units a second
+        {{9999, 2147483647}, false},  // and doubles 9999
+    };
+    for (const auto& c : cases) {
+        MemoryMovieFile file;
+        if (!c.taken) {
+            std::ostringstream text;
+            text << "invalid frame rate " << c.rate;
+            EXPECT_EQ(thrownText([&] { makeWriter(file, {.rate = c.rate}); }), text.str());
+            EXPECT_THROW(checkFrameRate(c.rate), std::runtime_error) << c.rate;
+            EXPECT_EQ(file->writes, 0) << c.rate;
+            continue;
+        }
+        EXPECT_NO_THROW(checkFrameRate(c.rate)) << c.rate;
+        auto writer = makeWriter(file, {.rate = c.rate});
+        writer->writeHeader();
+        EXPECT_EQ(writeVideo(*writer, "frame"), 0) << c.rate;
+        EXPECT_EQ(writeVideo(*writer, "frame"), 0) << c.rate;
+        EXPECT_EQ(writer->writeTrailer(), 0) << c.rate;
+    }
 }
 
 TEST(MovieWriterConstruction, AcceptsARateWithBothSignsNegative)

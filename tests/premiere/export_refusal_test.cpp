@@ -54,6 +54,22 @@ const Refusal kRefusals[] = {
          rec.endTime = int64_t(1) << 40;
      },
      "invalid export range from host", false},
+    // 254016000000 frames a second: no rate with 32-bit terms lies within half a tick of it.
+    {"FasterThanAMovieStates",
+     [](PremiereHost& host, exDoExportRec& rec) {
+         host.params().setTicks("ADBEVideoFPS", 1);
+         rec.endTime = rec.startTime + 10;
+     },
+     "invalid frame rate from host", false},
+    // A frame of a million seconds: longer than a movie's video sample lasts. Without sound, so
+    // that an export that goes ahead fails at its first frame instead of writing days of sound.
+    {"SlowerThanAMovieHolds",
+     [](PremiereHost& host, exDoExportRec& rec) {
+         host.params().setTicks("ADBEVideoFPS", kPrTicksPerSecond * 1000000);
+         rec.endTime = rec.startTime + kPrTicksPerSecond * 1000000;
+         rec.exportAudio = 0;
+     },
+     "invalid frame rate {1/1000000}", false},
     {"ChannelTypeOutsideTheList", [](PremiereHost& host, exDoExportRec&) { host.params().setInt("ADBEAudioNumChannels", 4); },
      "invalid audio channel type from host", false},
     {"NoSampleRate", [](PremiereHost& host, exDoExportRec&) { host.params().setFloat("ADBEAudioRatePerSecond", 0.0); },

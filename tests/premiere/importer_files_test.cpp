@@ -7,6 +7,7 @@
 #include "codec/jobs/packed_frame.h"
 #include "tests/movie/program_runner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -52,8 +53,7 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
         {"8-bit unsigned mono", 16, 16, {24, 1}, 3, true, {1, 8000, 1, kAudioUnsigned}, 24, 1, 3, 1},
         {"8-bit signed", 16, 16, {24, 1}, 3, true, {1, 11025, 1, kAudioSigned}, 24, 1, 3, 2},
         {"32-bit six channels", 16, 16, {60, 1}, 3, true, {6, 44100, 4, kAudioSigned}, 60, 1, 3, 5},
-        // 3 frames of 2000000000 units each: the low 32 bits of 6000000000.
-        {"one frame in two days", 16, 16, {10007, 2000000000}, 3, false, {}, 10007, 2000000000, 1705032704, 0},
+        {"one frame in two days", 16, 16, {10007, 2000000000}, 1, false, {}, 10007, 2000000000, 2000000000, 0},
     };
     for (const auto& c : cases) {
         movie_test::MovieSpec spec;
@@ -97,6 +97,52 @@ TEST_F(ImportFiles, InformationDescribesEachMovie)
             // Nothing else of the sound is written.
             EXPECT_TRUE(premiere_test::sameBytes(info.audioInfo, before.audioInfo)) << c.name;
             EXPECT_EQ(info.audioDuration, before.audioDuration) << c.name;
+        }
+        EXPECT_EQ(importer_.closeFile(), 0);
+    }
+}
+
+// The host's duration is 32 bits of time-scale units: a movie longer than that would be told as
+// another length (its low 32 bits), so it is refused with its reason, the host's record untouched.
+TEST_F(ImportFiles, AMovieLongerThanTheHostsDurationIsRefused)
+{
+    const struct {
+        Rational rate;
+        int frames;
+        int32_t duration;  // 0: refused
+        const char* reason;
+    } cases[] = {
+        {{10007, 2000000000}, 3, 0, "3 frames at 10007/2000000000 fps"},
+        {{10007, 2000000000}, 2, 0,
+         "2 frames at 10007/2000000000 fps are longer than the host's 32-bit duration holds (2000000000 units of "
+         "1/10007 s a frame, at most 1 frames)"},
+        {{10007, 1000000}, 2148, 0, "2148 frames at 10007/1000000 fps"},
+        {{10007, 1000000}, 2147, 2147000000, ""},
+    };
+    for (const auto& c : cases) {
+        movie_test::MovieSpec spec;
+        spec.settings.rate = c.rate;
+        spec.frames = c.frames;
+        const std::string name = std::to_string(c.frames) + " frames.mov";
+        const auto movie = fakeMovie(name, spec);
+        ASSERT_EQ(importer_.openFile(movie.path.string()), 0) << name;
+        imFileInfoRec8 info = patterned<imFileInfoRec8>(0x5A);
+        info.privateData = importer_.privateData();  // as the host hands it
+        const imFileInfoRec8 before = premiere_test::bytewiseCopy(info);
+        if (c.duration != 0) {
+            ASSERT_EQ(importer_.getInfo(info), 0) << name;
+            EXPECT_EQ(info.videoDuration, c.duration) << name;
+            EXPECT_EQ(info.videoDuration / info.videoSampleSize, c.frames) << name;
+        } else {
+            EXPECT_EQ(importer_.getInfo(info), 99) << name;
+            EXPECT_TRUE(premiere_test::sameBytes(info, before)) << name;
+            const std::string line = "import error: " + movie.path.string() + ": " + c.reason;
+            const auto lines = environment_.logLinesThrough(line);
+            const auto logged = std::find_if(lines.begin(), lines.end(), [&](const test_support::LogLine& l) {
+                return l.text.rfind(line, 0) == 0;
+            });
+            ASSERT_NE(logged, lines.end()) << name;
+            EXPECT_EQ(logged->severity, "ERROR") << name;
         }
         EXPECT_EQ(importer_.closeFile(), 0);
     }

@@ -446,8 +446,16 @@ TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
         EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &failing), lenient ? 0 : 99);
         EXPECT_EQ(failing.seen.size(), lenient ? 6u : 2u);
     }
+    EXPECT_EQ(host_.renderLoop().refusal(), "");
+    // A loop the host will not render says why, for whoever reports the export's failure.
     params.finalPixelFormat = 0x12345678;
     EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), prSuiteError_InvalidParameter);
+    EXPECT_EQ(host_.renderLoop().refusal(), "the exporter asks for a pixel format the host does not render");
+    params.finalPixelFormat = kPrPixelFormat_BGRA_4444_16u;
+    host_.params().setInt(kPrVideoWidth, 16385);
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), prSuiteError_InvalidParameter);
+    EXPECT_EQ(host_.renderLoop().refusal(),
+              "frames of 16385x4 cannot be rendered: each side is 1 to 16384 pixels");
     EXPECT_EQ(host_.frames().live(), 0u);
     basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
     basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
