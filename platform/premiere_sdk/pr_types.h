@@ -44,6 +44,15 @@ typedef struct prRect {
     int16_t right;
 } prRect;
 
+/* Sets a rectangle from its left, top, right and bottom; each is kept in 16 bits. */
+static inline void prSetRect(prRect* rect, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    rect->top = (int16_t)top;
+    rect->left = (int16_t)left;
+    rect->bottom = (int16_t)bottom;
+    rect->right = (int16_t)right;
+}
+
 /* Memory the host hands out: pointer blocks never move; a handle is the address of the host's
  * pointer to a block. */
 typedef char* prPtr;

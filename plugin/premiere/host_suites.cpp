@@ -1,4 +1,4 @@
-#include "host_suites.h"
+#include "plugin/premiere/host_suites.h"
 
 SPBasicSuite* basicSuiteOf(const exportStdParms* stdParms)
 {

@@ -1,4 +1,4 @@
-#include "selector_barrier.h"
+#include "plugin/premiere/selector_barrier.h"
 
 #include "codec_registration/logging.h"
 

@@ -16,7 +16,7 @@ TEST(PluginLogRelay, ShowsThePluginsWarningsAndErrorsOnly)
         const char* line;
         std::optional<std::string> shown;
     } cases[] = {
-        {"Tessaro - ../../plugin/premiere/importer_files.cpp(95) [main] ERROR: cannot import a.mov - why",
+        {"Tessaro - ../../plugin/premiere/importer/importer_files.cpp(95) [main] ERROR: cannot import a.mov - why",
          "tessaro-host: plug-in error: cannot import a.mov - why"},
         {"Tessaro - /src/movie_reader_file.cpp(40) [140234587] WARNING: a.mov: sound left out - why",
          "tessaro-host: plug-in warning: a.mov: sound left out - why"},

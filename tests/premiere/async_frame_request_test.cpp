@@ -2,7 +2,7 @@
 // the import session runs, and is failed when the session lets both go unrun, so that no get waits
 // for ever.
 
-#include "plugin/premiere/async_frame_request.h"
+#include "plugin/premiere/async_importer/async_frame_request.h"
 
 #include <gtest/gtest.h>
 

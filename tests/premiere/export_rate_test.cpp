@@ -1,6 +1,6 @@
 // The rate the exporter's movie states for the host's ticks per frame.
 
-#include "plugin/premiere/export_inputs.h"
+#include "plugin/premiere/exporter/export_inputs.h"
 
 #include "movie/frame_rate_snapping.h"
 

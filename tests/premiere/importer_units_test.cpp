@@ -1,9 +1,9 @@
 // The importer's arithmetic: frames from host times, integer PCM to the host's float samples, and
 // the host's sample types.
 
-#include "plugin/premiere/deinterleave.h"
-#include "plugin/premiere/frame_time.h"
-#include "plugin/premiere/importer_info.h"
+#include "plugin/premiere/importer/deinterleave.h"
+#include "plugin/premiere/importer/frame_time.h"
+#include "plugin/premiere/importer/importer_info.h"
 
 #include "tests/support/runtime_error_of.h"
 

@@ -1,6 +1,6 @@
 // Preset installation over a Library root of the test's own.
 
-#include "plugin/premiere/presets.h"
+#include "plugin/premiere/exporter/presets.h"
 
 #include "codec_registration/logging.h"
 #include "tests/premiere/plugin_environment.h"

@@ -1,6 +1,6 @@
 // The barrier every selector runs inside, and the reporters instances post host events through.
 
-#include "plugin/premiere/export_settings.h"
+#include "plugin/premiere/exporter/export_settings.h"
 #include "plugin/premiere/selector_barrier.h"
 
 #include "tests/premiere/plugin_environment.h"

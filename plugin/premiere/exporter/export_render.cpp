@@ -1,0 +1,95 @@
+#include "plugin/premiere/exporter/export_render.h"
+
+#include "plugin/premiere/exporter/export_inputs.h"
+#include "plugin/premiere/exporter/export_session.h"
+#include "plugin/premiere/exporter/export_settings.h"
+#include "plugin/premiere/exporter/frame_delivery.h"
+#include "plugin/premiere/exporter/host_movie_file.h"
+
+#include "codec_registration/codec_registry.h"
+#include "codec_registration/logging.h"
+
+#include <cxxabi.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// A renderer for the attempt's sound track, made before the file is opened so that a host that
+// cannot render the sound leaves no file behind.
+std::unique_ptr<AudioRenderer> makeAudioRenderer(const ExportSettings& settings, const exDoExportRec& record,
+                                                 const ExportInputs& inputs)
+{
+    if (!inputs.hasAudio)
+        return nullptr;
+    return std::make_unique<AudioRenderer>(*settings.sequenceAudioSuite, record.pluginID, record.startTime,
+                                           inputs.channelType, inputs.hostSampleRate, inputs.ticksPerFrame);
+}
+
+void exportOnce(const exDoExportRec& record, ExportSettings& settings, const ExportInputs& inputs,
+                const MovieFile& movieFile, const MovieErrorCallback& onError, int& savedCode, bool reserveHeader)
+{
+    EncoderPtr encoder = makeCheckedEncoder(inputs);
+    std::unique_ptr<AudioRenderer> audio = makeAudioRenderer(settings, record, inputs);
+    movieFile.open();
+    settings.exporter = createExporter(std::move(encoder), inputs, movieFile, onError, record, settings,
+                                       std::move(audio), savedCode, reserveHeader);
+    exportLoop(record, settings, size_t(inputs.width) * inputs.frameDef.bytesPerPixel(), savedCode);
+    settings.exporter->close();
+}
+
+void renderAndWriteAllVideo(const exDoExportRec& record, int& savedCode)
+{
+    ExportSettings& settings = *static_cast<ExportSettings*>(record.privateData);
+    settings.reportMessage("codec implementation: " + CodecRegistry::logName());
+    const ExportInputs inputs = readExportInputs(settings, record);
+    // Runs on export workers too, and must not throw into the movie writer.
+    const MovieErrorCallback onError = [&settings](const char* text) {
+        try {
+            settings.reportError(std::string(text));
+        } catch (...) {
+        }
+    };
+    const MovieFile movieFile = createMovieFile(*settings.fileSuite, record.fileObject, onError);
+    try {
+        try {
+            exportOnce(record, settings, inputs, movieFile, onError, savedCode, true);
+        } catch (const MovieWriterInvalidData&) {
+            KST_WARNING("incorrect estimate of header size; re-exporting");
+            settings.exporter.reset();
+            exportOnce(record, settings, inputs, movieFile, onError, savedCode, false);
+        }
+        settings.exporter.reset();
+    } catch (...) {
+        KST_DEBUG("exception thrown in renderAndWriteAllVideo");
+        settings.exporter.reset();
+        throw;
+    }
+}
+
+} // namespace
+
+int32_t doExport(exportStdParms*, exDoExportRec* record)
+{
+    if (!record || !record->privateData)
+        return exResult_OutOfMemory;
+    int savedCode = 0;
+    // The exporter declares that it cannot export sound alone.
+    if (!record->exportVideo)
+        return exResult_None;
+    const ExportSettings& settings = *static_cast<const ExportSettings*>(record->privateData);
+    try {
+        renderAndWriteAllVideo(*record, savedCode);
+        return exResult_None;
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (const std::exception& error) {
+        KST_ERROR("exception thrown during export", error.what());
+        settings.reportError(error.what());
+    } catch (...) {
+        KST_ERROR("unknown exception thrown during export");
+        settings.reportError("unspecified error while rendering and writing video");
+    }
+    return savedCode != 0 ? savedCode : exResult_ExportFailed;
+}
