@@ -2,9 +2,9 @@
 
 #include "plugin/after_effects/callback_barrier.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/forced_unwind.h"
 
-#include <pthread.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -21,26 +21,12 @@ TEST(CallbackBarrier, AnswersWhatTheBodyAnswersAndOneForWhatItThrows)
 // the barrier (stopping it would end the process), destroying what the body made on the way.
 TEST(CallbackBarrier, LetsAThreadsForcedUnwindPass)
 {
-    struct Outcome {
-        bool destroyed = false;
-        bool returned = false;
-    } outcome;
-    struct MarkOnDestruction {
-        bool& mark;
-        ~MarkOnDestruction() { mark = true; }
-    };
-    const auto thread = [](void* data) -> void* {
-        auto& seen = *static_cast<Outcome*>(data);
-        runInsideBarrier("EndsItsThread", [&seen]() -> A_Err {
-            const MarkOnDestruction made{seen.destroyed};
-            pthread_exit(nullptr);
+    const test_support::ForcedUnwindOutcome outcome = test_support::endThreadInside([](const auto& work) {
+        runInsideBarrier("EndsItsThread", [&work]() -> A_Err {
+            work();
+            return A_Err_NONE;
         });
-        seen.returned = true;
-        return nullptr;
-    };
-    pthread_t host;
-    ASSERT_EQ(pthread_create(&host, nullptr, thread, &outcome), 0);
-    ASSERT_EQ(pthread_join(host, nullptr), 0);
+    });
     EXPECT_TRUE(outcome.destroyed);
     EXPECT_FALSE(outcome.returned);
 }

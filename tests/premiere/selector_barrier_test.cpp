@@ -4,13 +4,12 @@
 #include "plugin/premiere/selector_barrier.h"
 
 #include "tests/premiere/plugin_environment.h"
+#include "tests/support/forced_unwind.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <mutex>
 #include <stdexcept>
@@ -57,26 +56,12 @@ TEST(SelectorBarrier, AnswersWhatWorkAnswersAndSixForWhatItThrows)
 // barrier (stopping it would end the process), destroying what the work made on the way.
 TEST(SelectorBarrier, LetsAThreadsForcedUnwindPass)
 {
-    struct Outcome {
-        bool destroyed = false;
-        bool returned = false;
-    } outcome;
-    struct MarkOnDestruction {
-        bool& mark;
-        ~MarkOnDestruction() { mark = true; }
-    };
-    const auto thread = [](void* data) -> void* {
-        auto& seen = *static_cast<Outcome*>(data);
-        guardSelector(6, [&seen]() -> int32_t {
-            const MarkOnDestruction made{seen.destroyed};
-            pthread_exit(nullptr);
+    const test_support::ForcedUnwindOutcome outcome = test_support::endThreadInside([](const auto& work) {
+        guardSelector(6, [&work]() -> int32_t {
+            work();
+            return 0;
         });
-        seen.returned = true;
-        return nullptr;
-    };
-    pthread_t host;
-    ASSERT_EQ(pthread_create(&host, nullptr, thread, &outcome), 0);
-    ASSERT_EQ(pthread_join(host, nullptr), 0);
+    });
     EXPECT_TRUE(outcome.destroyed);
     EXPECT_FALSE(outcome.returned);
 }
