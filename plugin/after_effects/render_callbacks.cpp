@@ -141,7 +141,7 @@ A_Err AEIO_AddFrame(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_long frameInde
             return err;
         const HostFrameFormat format = hostFormatOfWorld(pixelFormat);
         if (!worldHoldsFrame(*world, format, options->render.frame))
-            return refused("AEIO_AddFrame", "the world does not hold a frame of the render's size and format");
+            return refused("AEIO_AddFrame", "the world does not hold a frame of the render's size");
         return dispatchRun(*options->exporter, frameIndex, frameCount, *world, format);
     });
 }

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// What a render declared when it started: its frames and sound chunks must match it.
+// What a render declared when it started: its frames must be of its size (in any depth the module
+// knows), its sound chunks in its sound format.
 struct RenderFormat {
     FrameDef frame;
     std::optional<AudioDef> sound;  // none: the movie has no audio stream

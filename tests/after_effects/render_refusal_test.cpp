@@ -179,7 +179,7 @@ TEST_F(RenderRefusal, FramesOnlyOfTheRendersSizeInAKnownFormat)
             next += frame.count;
     }
     log_.waitFor("exception in AEIO_AddFrame: unsupported depth");
-    for (const char* why : {"no render started", "no world", "the world does not hold a frame of the render's size and format"})
+    for (const char* why : {"no render started", "no world", "the world does not hold a frame of the render's size"})
         log_.waitFor(std::string("AEIO_AddFrame refused: ") + why);
     EXPECT_EQ(module_->endAdding(spec), A_Err_NONE);
     EXPECT_EQ(streamCount(pathOf("out.mov"), "video", "nb_frames"), 3);

@@ -6,18 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace host_test {
 
 // Runs the tessaro-host program the including test target names in TESSARO_HOST_PATH with the
-// arguments.
-inline movie_test::ProgramResult tessaroHost(const std::vector<std::string>& arguments)
+// arguments, as `user` when one is named.
+inline movie_test::ProgramResult tessaroHost(const std::vector<std::string>& arguments,
+                                             std::optional<unsigned> user = std::nullopt)
 {
     std::vector<std::string> argv{TESSARO_HOST_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return movie_test::runProgram(argv);
+    return movie_test::runProgram(argv, user);
 }
 
 // Runs tessaro-host, expects it to succeed, and returns what it printed.

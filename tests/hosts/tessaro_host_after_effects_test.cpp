@@ -2,6 +2,7 @@
 // worlds and every sound format a movie takes, read back by FFmpeg's programs and by an import;
 // the output module's options window worked by a script and at a terminal.
 
+#include "tests/hosts/host_program.h"
 #include "tests/hosts/rgba_psnr.h"
 #include "tests/hosts/terminal_run.h"
 #include "tests/movie/movie_probe.h"
@@ -20,20 +21,13 @@
 namespace {
 
 using host_test::psnr8;
-using movie_test::runProgram;
+using host_test::tessaroHost;
 using test_support::readFile;
 using test_support::TempDir;
 
 constexpr int kWidth = 40;
 constexpr int kHeight = 24;
 constexpr int kFrames = 5;
-
-movie_test::ProgramResult tessaroHost(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv{TESSARO_HOST_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runProgram(argv);
-}
 
 const nlohmann::json* streamOf(const nlohmann::json& probe, const std::string& type)
 {

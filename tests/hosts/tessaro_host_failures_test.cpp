@@ -1,6 +1,7 @@
 // tessaro-host never reports success for what it did not do, never writes over its inputs, and
 // leaves no half-made movie where a failed export was going; its help says what it takes.
 
+#include "tests/hosts/host_program.h"
 #include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using host_test::tessaroHost;
 using movie_test::ProgramResult;
 using movie_test::runProgram;
 using test_support::readFile;
@@ -26,13 +28,6 @@ using test_support::writeFile;
 using Words = std::vector<std::string>;
 
 constexpr const char* kHosts[] = {"premiere", "aftereffects"};
-
-ProgramResult tessaroHost(const Words& arguments, std::optional<unsigned> user = std::nullopt)
-{
-    Words argv{TESSARO_HOST_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runProgram(argv, user);
-}
 
 // Whom the program runs as so that it cannot write `folder`: the test's own user once the folder is
 // read-only, or, for root, who writes any folder, the user nobody (the folder stays root's).

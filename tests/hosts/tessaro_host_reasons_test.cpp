@@ -19,19 +19,13 @@ namespace {
 using movie_test::ProgramResult;
 using test_support::TempDir;
 
-ProgramResult runTessaroHost(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), TESSARO_HOST_PATH);
-    return movie_test::runProgram(arguments);
-}
-
 // A small movie exported through the plug-in, with 48 kHz sound unless told otherwise.
 std::string exportedMovie(const std::filesystem::path& movie, const std::vector<std::string>& more = {})
 {
     std::vector<std::string> arguments{"export", movie.string(), "--size", "64x48", "--rate", "25", "--frames", "6",
                                        "--audio-rate", "48000"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    const ProgramResult exported = runTessaroHost(arguments);
+    const ProgramResult exported = host_test::tessaroHost(arguments);
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     return test_support::readFile(movie);
 }
@@ -51,7 +45,7 @@ protected:
     {
         std::vector<std::string> arguments{"import", movie, "--out", path("out.rgba64"), "--audio-out", path("out.pcm")};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return runTessaroHost(arguments);
+        return host_test::tessaroHost(arguments);
     }
 
     TempDir dir_;
@@ -141,7 +135,7 @@ TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
              " - unsupported audio format: unsigned 16-bit samples"},
     };
     for (const auto& c : cases) {
-        const ProgramResult result = runTessaroHost(c.arguments);
+        const ProgramResult result = host_test::tessaroHost(c.arguments);
         EXPECT_NE(result.exitCode, 0) << ::testing::PrintToString(c.arguments);
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << ::testing::PrintToString(c.arguments) << "\n"
                                                                 << result.err;
