@@ -1,11 +1,11 @@
 // ImportRoad/async:A/height:H: a movie of 24 pictures of 1920x1080 or 3840x2160 read back through
 // the Premiere Pro plug-in's importer in the simulated Premiere Pro, as tessaro-host import reads
-// it (each frame turned into 16-bit RGBA, nothing written): synchronously (async:0), each frame
-// asked for and received on the calling thread, or through the asynchronous importer (async:1),
-// as many frames asked for ahead as there are hardware threads, on a thread of their own, while the
-// calling thread collects them in order. Each iteration reads the whole movie once the importer has
-// opened it; frames_per_s is the road's throughput, cpu_ms_per_frame the CPU time of the process
-// per frame.
+// it (each frame turned into 16-bit RGBA a band of rows at a time, nothing written):
+// synchronously (async:0), each frame asked for and received on the calling thread, or through the
+// asynchronous importer (async:1), as many frames asked for ahead as there are hardware threads, on
+// a thread of their own, while the calling thread collects them in order. Each iteration reads the
+// whole movie once the importer has opened it; frames_per_s is the road's throughput,
+// cpu_ms_per_frame the CPU time of the process per frame.
 
 #include "bench/bench_frames.h"
 #include "bench/bench_support.h"
@@ -60,17 +60,14 @@ void ImportRoad(benchmark::State& state)
     premiere_host::ImporterDriver importer(host, plugin);
     ImportedMovie movie(host, importer, path);
     const int64_t ahead = std::max<int64_t>(std::thread::hardware_concurrency(), 1);
-    std::vector<uint16_t> rgba16;
+    const auto take = [](const uint16_t* rgba16, size_t) { benchmark::DoNotOptimize(rgba16); };
     const auto readMovie = [&] {
         if (async) {
-            readFramesAhead(movie, importer, 0, kFrames, ahead,
-                            [](const std::vector<uint16_t>& frame) { benchmark::DoNotOptimize(frame.data()); });
+            readFramesAhead(movie, importer, 0, kFrames, ahead, take, [] {});
             return;
         }
-        for (int frame = 0; frame < kFrames; ++frame) {
-            movie.readFrame(frame, rgba16);
-            benchmark::DoNotOptimize(rgba16.data());
-        }
+        for (int frame = 0; frame < kFrames; ++frame)
+            movie.readFrame(frame, take);
     };
     readMovie();  // warm: the decoders' and the host's memory touched once
     const double cpuBefore = processCpuSeconds();

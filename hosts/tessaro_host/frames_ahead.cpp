@@ -54,7 +54,7 @@ private:
 } // namespace
 
 void readFramesAhead(ImportedMovie& movie, premiere_host::ImporterDriver& importer, int64_t first, int64_t count,
-                     int64_t ahead, const std::function<void(const std::vector<uint16_t>&)>& take)
+                     int64_t ahead, const premiere_host::Rgba16Rows& rows, const std::function<void()>& collected)
 {
     int32_t created = -1;
     // Closed after the asking thread has been joined: the two are made in this order.
@@ -65,14 +65,13 @@ void readFramesAhead(ImportedMovie& movie, premiere_host::ImporterDriver& import
     RequestWindow window(ahead);
     {
         const Asker asker(async, movie, window, first, count);
-        std::vector<uint16_t> rgba16;
         for (int64_t i = 0; i < count; ++i) {
             window.waitAsked(i);
             PPixHand frame = nullptr;
             const int32_t answer = async.getFrame(movie.timeOf(first + i), frame);
-            movie.takeFrame(first + i, answer, frame, rgba16);
+            movie.takeFrame(first + i, answer, frame, rows);
             window.collected();
-            take(rgba16);
+            collected();
         }
     }
     if (const int32_t closed = async.close(); closed != aiResult_None)

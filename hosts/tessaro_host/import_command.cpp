@@ -112,19 +112,20 @@ void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer,
         options.count < 0 ? report.movieFrames - first : std::min(options.count, report.movieFrames - first);
     std::ofstream out = outputFile(options.output);
     Progress progress("importing frame", count);
-    const auto write = [&](const std::vector<uint16_t>& rgba16) {
-        out.write(reinterpret_cast<const char*>(rgba16.data()), std::streamsize(rgba16.size() * 2));
-        progress.update(++report.frames);
+    // Each frame goes to the file a band of rows at a time: no whole frame is held beside the
+    // host's frame buffer.
+    const auto write = [&](const uint16_t* rgba16, size_t values) {
+        out.write(reinterpret_cast<const char*>(rgba16), std::streamsize(values * sizeof(uint16_t)));
     };
+    const auto written = [&] { progress.update(++report.frames); };
     const auto start = std::chrono::steady_clock::now();
     if (options.async) {
         const int64_t threads = std::max<int64_t>(std::thread::hardware_concurrency(), 1);
-        readFramesAhead(movie, importer, first, count, options.ahead > 0 ? options.ahead : threads, write);
+        readFramesAhead(movie, importer, first, count, options.ahead > 0 ? options.ahead : threads, write, written);
     } else {
-        std::vector<uint16_t> rgba16;
         for (int64_t frame = first; frame < first + count; ++frame) {
-            movie.readFrame(frame, rgba16);
-            write(rgba16);
+            movie.readFrame(frame, write);
+            written();
         }
     }
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,7 +2,6 @@
 
 #include "command_line.h"
 
-#include "hosts/premiere/frame_pictures.h"
 #include "hosts/premiere/owned_frame.h"
 
 #include <algorithm>
@@ -89,20 +88,20 @@ imFrameFormat ImportedMovie::frameFormat() const
     return imFrameFormat{info_.videoInfo.imageWidth, info_.videoInfo.imageHeight, pixelFormat_};
 }
 
-void ImportedMovie::readFrame(int64_t frame, std::vector<uint16_t>& rgba16)
+void ImportedMovie::readFrame(int64_t frame, const premiere_host::Rgba16Rows& rows)
 {
     imFrameFormat wanted = frameFormat();
     PPixHand buffer = nullptr;
     const int32_t answer = importer_.getSourceVideo(timeOf(frame), wanted, buffer);
-    takeFrame(frame, answer, buffer, rgba16);
+    takeFrame(frame, answer, buffer, rows);
 }
 
-void ImportedMovie::takeFrame(int64_t frame, int32_t answer, PPixHand buffer, std::vector<uint16_t>& rgba16)
+void ImportedMovie::takeFrame(int64_t frame, int32_t answer, PPixHand buffer, const premiere_host::Rgba16Rows& rows)
 {
     const premiere_host::OwnedFrame owned(host_.frames(), buffer);
     if (answer != imResult_None || !buffer)
         throw std::runtime_error("could not import frame " + std::to_string(frame));
-    premiere_host::readRgba16(host_.frames(), buffer, rgba16);
+    premiere_host::readRgba16Rows(host_.frames(), buffer, rows);
 }
 
 void ImportedMovie::readSound(int64_t start, uint32_t count, std::vector<int16_t>& interleaved)

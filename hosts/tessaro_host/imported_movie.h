@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosts/premiere/frame_pictures.h"
 #include "hosts/premiere/importer_driver.h"
 #include "hosts/premiere/premiere_host.h"
 
@@ -27,13 +28,13 @@ public:
     // The frame a request asks for: the movie's size in the importer's pixel format.
     imFrameFormat frameFormat() const;
 
-    // Frame `frame` as 16-bit RGBA, top row first, asked for on this thread. Throws "could not
-    // import frame N".
-    void readFrame(int64_t frame, std::vector<uint16_t>& rgba16);
-    // The frame buffer an importer answered for `frame` with `answer`, as 16-bit RGBA; the buffer
-    // goes back to the host whatever happens. Throws "could not import frame N" unless the answer is
-    // 0 with a frame.
-    void takeFrame(int64_t frame, int32_t answer, PPixHand buffer, std::vector<uint16_t>& rgba16);
+    // Frame `frame` as 16-bit RGBA, top row first, asked for on this thread and handed to `rows` a
+    // band at a time. Throws "could not import frame N" before `rows` is called.
+    void readFrame(int64_t frame, const premiere_host::Rgba16Rows& rows);
+    // The frame buffer an importer answered for `frame` with `answer`, as 16-bit RGBA handed to
+    // `rows`; the buffer goes back to the host whatever happens. Throws "could not import frame N"
+    // unless the answer is 0 with a frame.
+    void takeFrame(int64_t frame, int32_t answer, PPixHand buffer, const premiere_host::Rgba16Rows& rows);
     // `count` sample frames from `start`, interleaved signed 16-bit.
     void readSound(int64_t start, uint32_t count, std::vector<int16_t>& interleaved);
 

@@ -350,6 +350,44 @@ TEST_F(SimulatedPremiere, FrameBuffersReadBackAsSixteenBitRgba)
     }
 }
 
+// A large frame is read back a band of whole rows at a time, never all of it at once, and the bands
+// follow one another top row first.
+TEST_F(SimulatedPremiere, FrameBuffersReadBackInBandsOfRows)
+{
+    constexpr int kWidth = 2048;  // 16 KiB a row: 64 rows in a band of 1 MiB
+    constexpr int kHeight = 150;
+    PPixHand frame = host_.frames().create(kPrPixelFormat_BGRA_4444_16u, prRect{0, 0, kHeight, kWidth});
+    ASSERT_NE(frame, nullptr);
+    char* pixels = nullptr;
+    int32_t rowBytes = 0;
+    ASSERT_EQ(host_.frames().pixels(frame, &pixels), 0);
+    ASSERT_EQ(host_.frames().rowBytes(frame, &rowBytes), 0);
+    // Memory row r holds green r in every pixel.
+    for (int r = 0; r < kHeight; ++r)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint16_t green = uint16_t(r);
+            std::memcpy(pixels + size_t(r) * size_t(rowBytes) + size_t(x) * 8 + 2, &green, 2);
+        }
+    constexpr size_t kRowValues = size_t(kWidth) * 4;
+    std::vector<size_t> bands;
+    std::vector<uint16_t> greens;  // of each row's first and last pixel
+    premiere_host::readRgba16Rows(host_.frames(), frame, [&](const uint16_t* rgba16, size_t values) {
+        bands.push_back(values);
+        for (size_t row = 0; row < values / kRowValues; ++row) {
+            greens.push_back(rgba16[row * kRowValues + 1]);
+            greens.push_back(rgba16[row * kRowValues + kRowValues - 3]);
+        }
+    });
+    EXPECT_EQ(bands, (std::vector<size_t>{64 * kRowValues, 64 * kRowValues, 22 * kRowValues}));
+    ASSERT_EQ(greens.size(), size_t(2 * kHeight));
+    for (int y = 0; y < kHeight; ++y) {
+        const uint16_t expected = premiere_host::widenPremiere16(uint16_t(kHeight - 1 - y));
+        EXPECT_EQ(greens[size_t(2 * y)], expected) << y;
+        EXPECT_EQ(greens[size_t(2 * y + 1)], expected) << y;
+    }
+    host_.frames().dispose(frame);
+}
+
 TEST_F(SimulatedPremiere, TimeAndAudioConversion)
 {
     const auto* time = acquire<PrSDKTimeSuite>(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
