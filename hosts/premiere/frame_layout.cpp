@@ -56,26 +56,34 @@ void layOutRow16(const uint8_t* rgba, int width, char* row)
 }
 
 template <typename LayOutRow>
-void layOutRows(const uint8_t* rgba, int width, int height, char* pixels, int32_t rowBytes, LayOutRow layOutRow)
+void layOutEach(const uint8_t* rgba, int width, int height, int firstRow, int rows, char* pixels, int32_t rowBytes,
+                LayOutRow layOutRow)
 {
-    for (int y = 0; y < height; ++y)
-        layOutRow(rgba + size_t(y) * size_t(width) * 4, width, pixels + size_t(height - 1 - y) * size_t(rowBytes));
+    for (int y = firstRow; y < firstRow + rows; ++y)
+        layOutRow(rgba + size_t(y - firstRow) * size_t(width) * 4, width,
+                  pixels + size_t(height - 1 - y) * size_t(rowBytes));
 }
 
 } // namespace
 
-bool layOutPicture(const uint8_t* rgba, int width, int height, prPixelFormat format, char* pixels, int32_t rowBytes)
+bool layOutRows(const uint8_t* rgba, int width, int height, int firstRow, int rows, prPixelFormat format,
+                char* pixels, int32_t rowBytes)
 {
     switch (format) {
     case kPrPixelFormat_BGRA_4444_8u:
-        layOutRows(rgba, width, height, pixels, rowBytes, layOutRow8);
+        layOutEach(rgba, width, height, firstRow, rows, pixels, rowBytes, layOutRow8);
         return true;
     case kPrPixelFormat_BGRA_4444_16u:
-        layOutRows(rgba, width, height, pixels, rowBytes, layOutRow16);
+        layOutEach(rgba, width, height, firstRow, rows, pixels, rowBytes, layOutRow16);
         return true;
     default:
         return false;
     }
+}
+
+bool layOutPicture(const uint8_t* rgba, int width, int height, prPixelFormat format, char* pixels, int32_t rowBytes)
+{
+    return layOutRows(rgba, width, height, 0, height, format, pixels, rowBytes);
 }
 
 } // namespace premiere_host

@@ -2,7 +2,6 @@
 
 #include "hosts/premiere/frame_layout.h"
 #include "hosts/premiere/premiere_host.h"
-#include "platform/memory/huge_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,8 @@ namespace {
 
 // The largest frame side the host renders: prRect holds 16-bit coordinates.
 constexpr int32_t kLargestSide = 16384;
+// The most bytes of a picture rendered at once (at least a row).
+constexpr size_t kBandBytes = size_t(1) << 20;
 
 // Gives the loop's frame buffer back on every way out.
 class LoopFrame {
@@ -127,19 +128,26 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
     int32_t rowBytes = 0;
     if (!frame.handle() || !host.frames().storage(frame.handle(), pixels, rowBytes))
         return refuse(prSuiteError_OutOfMemory, "no frame buffer to render into");
-    std::vector<uint8_t> rgba;
-    memory::resizeOnHugePages(rgba, size_t(plan.width) * size_t(plan.height) * 4);
+    // A band of the picture's rows at a time is rendered and laid out: the host holds no whole
+    // picture beside the frame buffer.
+    const size_t rowBytesRgba = size_t(plan.width) * 4;
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytesRgba, 1, size_t(plan.height)));
+    std::vector<uint8_t> band(size_t(bandRows) * rowBytesRgba);
 
     prSuiteError answer = prSuiteError_None;
     for (uint32_t pass = 0; pass < passCount; ++pass) {
         for (uint32_t at = 0; at < plan.frames;) {
             const auto repeat = plan.repeats.find(at);
             const uint32_t count = repeat == plan.repeats.end() ? 1 : repeat->second;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                pictures_->render(at, plan.width, plan.height, rgba.data());
+            for (int first = 0; first < plan.height; first += bandRows) {
+                const int rows = std::min(bandRows, plan.height - first);
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    pictures_->renderRows(at, plan.width, plan.height, first, rows, band.data());
+                }
+                layOutRows(band.data(), plan.width, plan.height, first, rows, params->finalPixelFormat, pixels,
+                           rowBytes);
             }
-            layOutPicture(rgba.data(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
             record({pass, at, count});
             const int32_t result = onFrameComplete(pass, at, count, frame.handle(), callbackData);
             if (result != 0 && answer == prSuiteError_None)

@@ -9,12 +9,12 @@ namespace {
 
 class TestCard : public SequencePictures {
 public:
-    void render(int64_t frame, int width, int height, uint8_t* rgba) override
+    void renderRows(int64_t frame, int width, int height, int firstRow, int rows, uint8_t* rgba) override
     {
         // A bar that moves one column per frame, over gradients that every frame shifts.
         const int bar = int(frame % std::max(width, 1));
         const auto shift = uint8_t(frame * 5);
-        for (int y = 0; y < height; ++y) {
+        for (int y = firstRow; y < firstRow + rows; ++y) {
             for (int x = 0; x < width; ++x, rgba += 4) {
                 const bool inBar = x >= bar && x < bar + std::max(width / 16, 1);
                 rgba[0] = inBar ? 250 : uint8_t(x * 255 / std::max(width - 1, 1));

@@ -10,8 +10,15 @@ namespace premiere_host {
 class SequencePictures {
 public:
     virtual ~SequencePictures() = default;
-    // Picture `frame` at width x height: 8-bit R G B A, top row first, rows packed.
-    virtual void render(int64_t frame, int width, int height, uint8_t* rgba) = 0;
+    // Rows firstRow to firstRow + rows - 1 of picture `frame` at width x height: 8-bit R G B A,
+    // rows packed. The render loop asks for a picture's rows top to bottom, a band at a time, so
+    // that it never holds a whole picture beside the frame buffer it lays them out in.
+    virtual void renderRows(int64_t frame, int width, int height, int firstRow, int rows, uint8_t* rgba) = 0;
+    // The whole picture, top row first.
+    void render(int64_t frame, int width, int height, uint8_t* rgba)
+    {
+        renderRows(frame, width, height, 0, height, rgba);
+    }
 };
 
 // The sound of the sequence, as the host's audio renderers mix it down.

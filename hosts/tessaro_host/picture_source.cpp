@@ -14,81 +14,80 @@ namespace {
 
 class GeneratedPictures : public PictureSource {
 public:
-    GeneratedPictures(int width, int height) : width_(width), height_(height) {}
+    GeneratedPictures(int width, int height) : PictureSource(width, height) {}
 
-    bool render(int64_t index, std::vector<uint8_t>& rgba) override
+    bool renderRows(int64_t index, int firstRow, int rows, uint8_t* rgba) override
     {
-        rgba.resize(size_t(width_) * size_t(height_) * 4);
-        const int side = std::max(1, std::min(width_, height_) / 4);
-        const int squareX = int((index * 7) % std::max(1, width_ - side + 1));
-        const int squareY = int((index * 3) % std::max(1, height_ - side + 1));
+        const int w = width();
+        const int h = height();
+        const int side = std::max(1, std::min(w, h) / 4);
+        const int squareX = int((index * 7) % std::max(1, w - side + 1));
+        const int squareY = int((index * 3) % std::max(1, h - side + 1));
         // The wave depends on x + y alone: one sine per diagonal, not per pixel, keeps the
         // host's thread from being what an export waits for.
-        waves_.resize(size_t(width_) + size_t(height_));
-        for (size_t diagonal = 0; diagonal < waves_.size(); ++diagonal)
-            waves_[diagonal] = uint8_t(128 + 100 * std::sin((int64_t(diagonal) + index * 4) * 0.05));
-        uint8_t* out = rgba.data();
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x, out += 4) {
+        if (wavesOf_ != index) {
+            waves_.resize(size_t(w) + size_t(h));
+            for (size_t diagonal = 0; diagonal < waves_.size(); ++diagonal)
+                waves_[diagonal] = uint8_t(128 + 100 * std::sin((int64_t(diagonal) + index * 4) * 0.05));
+            wavesOf_ = index;
+        }
+        uint8_t* out = rgba;
+        for (int y = firstRow; y < firstRow + rows; ++y) {
+            for (int x = 0; x < w; ++x, out += 4) {
                 const bool inSquare = x >= squareX && x < squareX + side && y >= squareY && y < squareY + side;
-                out[0] = inSquare ? 240 : uint8_t(x * 255 / std::max(1, width_ - 1));
-                out[1] = inSquare ? 40 : uint8_t(y * 255 / std::max(1, height_ - 1));
+                out[0] = inSquare ? 240 : uint8_t(x * 255 / std::max(1, w - 1));
+                out[1] = inSquare ? 40 : uint8_t(y * 255 / std::max(1, h - 1));
                 out[2] = waves_[size_t(x + y)];
-                out[3] = uint8_t(x * 255 / std::max(1, width_ - 1));
+                out[3] = uint8_t(x * 255 / std::max(1, w - 1));
             }
         }
         return true;
     }
 
 private:
-    int width_;
-    int height_;
     std::vector<uint8_t> waves_;
+    int64_t wavesOf_ = -1;  // the picture the waves are of
 };
 
 class RawVideoPictures : public PictureSource {
 public:
     RawVideoPictures(const std::string& path, int width, int height)
-        : file_(path, std::ios::binary), frameBytes_(size_t(width) * size_t(height) * 4)
+        : PictureSource(width, height), file_(path, std::ios::binary), rowBytes_(size_t(width) * 4),
+          frameBytes_(rowBytes_ * size_t(height))
     {
         if (!file_)
             throw std::runtime_error("cannot read " + path);
     }
 
-    bool render(int64_t index, std::vector<uint8_t>& rgba) override
+    bool renderRows(int64_t index, int firstRow, int rows, uint8_t* rgba) override
     {
-        memory::resizeOnHugePages(rgba, frameBytes_);
-        return renderInto(index, rgba.data(), frameBytes_);
-    }
-
-    bool renderInto(int64_t index, uint8_t* rgba, size_t bytes) override
-    {
-        if (bytes != frameBytes_)
-            return false;
-        // Frames usually come in order: the file is only moved for a frame elsewhere.
-        if (index != next_) {
+        // Frames usually come in order, and their rows too: the file is only moved for rows
+        // elsewhere.
+        const auto at = std::streamoff(index) * std::streamoff(frameBytes_) +
+                        std::streamoff(firstRow) * std::streamoff(rowBytes_);
+        if (!file_ || at != next_) {
             file_.clear();
-            file_.seekg(std::streamoff(index) * std::streamoff(frameBytes_));
+            file_.seekg(at);
         }
-        file_.read(reinterpret_cast<char*>(rgba), std::streamsize(frameBytes_));
-        next_ = index + 1;
-        return size_t(file_.gcount()) == frameBytes_;
+        const auto bytes = std::streamsize(size_t(rows) * rowBytes_);
+        file_.read(reinterpret_cast<char*>(rgba), bytes);
+        next_ = at + file_.gcount();
+        return file_.gcount() == bytes;
     }
 
 private:
     std::ifstream file_;
+    size_t rowBytes_;
     size_t frameBytes_;
-    int64_t next_ = 0;
+    std::streamoff next_ = 0;
 };
 
 } // namespace
 
-bool PictureSource::renderInto(int64_t index, uint8_t* rgba, size_t bytes)
+bool PictureSource::render(int64_t index, std::vector<uint8_t>& rgba)
 {
-    if (!render(index, picture_) || picture_.size() != bytes)
-        return false;
-    std::memcpy(rgba, picture_.data(), bytes);
-    return true;
+    memory::resizeOnHugePages(rgba, size_t(width_) * size_t(height_) * 4);
+    return renderRows(index, 0, height_, rgba.data());
 }
 
 std::unique_ptr<PictureSource> makeGeneratedPictures(int width, int height)

@@ -6,18 +6,26 @@
 #include <string>
 #include <vector>
 
-// Where the simulated host's rendered pictures come from: 8-bit RGBA, top row first.
+// Where the simulated host's rendered pictures come from: 8-bit RGBA, top row first, of the size
+// the source was made for.
 class PictureSource {
 public:
+    PictureSource(int width, int height) : width_(width), height_(height) {}
     virtual ~PictureSource() = default;
-    // Fills `rgba` with picture `index`, in any order; false when there is none.
-    virtual bool render(int64_t index, std::vector<uint8_t>& rgba) = 0;
-    // The same into `bytes` bytes at `rgba`; false, with the bytes in any state, when there is no
-    // such picture or it has another size. A source that can, writes there directly.
-    virtual bool renderInto(int64_t index, uint8_t* rgba, size_t bytes);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Rows firstRow to firstRow + rows - 1 of picture `index` into rgba, rows packed; false, with
+    // the bytes in any state, when there is no such picture. Pictures in any order; within one,
+    // rows come cheapest top to bottom. A host can thus render a picture a band at a time.
+    virtual bool renderRows(int64_t index, int firstRow, int rows, uint8_t* rgba) = 0;
+    // The whole picture into `rgba`.
+    bool render(int64_t index, std::vector<uint8_t>& rgba);
 
 private:
-    std::vector<uint8_t> picture_;  // renderInto's picture when the source has no direct way
+    int width_;
+    int height_;
 };
 
 // A moving test picture: gradients, a moving square and an alpha ramp from left to right.

@@ -31,13 +31,14 @@ public:
     {
     }
 
-    void render(int64_t frame, int width, int height, uint8_t* rgba) override
+    void renderRows(int64_t frame, int width, int height, int firstRow, int rows, uint8_t* rgba) override
     {
-        // Straight into the host's picture: a frame of 1080p copied once more costs a millisecond.
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        if (!source_->renderInto(frame, rgba, bytes))
-            std::memset(rgba, 0, bytes);
-        progress_.update(frame + 1);
+        // Straight into the host's band of rows, without a picture of its own.
+        if (width != source_->width() || height != source_->height() ||
+            !source_->renderRows(frame, firstRow, rows, rgba))
+            std::memset(rgba, 0, size_t(width) * size_t(rows) * 4);
+        if (firstRow + rows == height)
+            progress_.update(frame + 1);
     }
 
 private:

@@ -448,10 +448,11 @@ int32_t onFrame(uint32_t, uint32_t frame, uint32_t repeatCount, PPixHand rendere
 // A picture whose top row is white and opaque, and whose other rows are black and transparent.
 class WhiteTopRow : public premiere_host::SequencePictures {
 public:
-    void render(int64_t, int width, int height, uint8_t* rgba) override
+    void renderRows(int64_t, int width, int, int firstRow, int rows, uint8_t* rgba) override
     {
-        std::memset(rgba, 0, size_t(width) * size_t(height) * 4);
-        std::memset(rgba, 255, size_t(width) * 4);
+        std::memset(rgba, 0, size_t(width) * size_t(rows) * 4);
+        if (firstRow == 0)
+            std::memset(rgba, 255, size_t(width) * 4);
     }
 };
 
@@ -495,6 +496,72 @@ TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
     EXPECT_EQ(host_.renderLoop().refusal(),
               "frames of 16385x4 cannot be rendered: each side is 1 to 16384 pixels");
     EXPECT_EQ(host_.frames().live(), 0u);
+    basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+    basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    EXPECT_EQ(host_.outstanding(), "");
+}
+
+// Rows whose red is the row's number (modulo 256), asked for in bands that are recorded.
+class NumberedRows : public premiere_host::SequencePictures {
+public:
+    void renderRows(int64_t, int width, int, int firstRow, int rows, uint8_t* rgba) override
+    {
+        bands.emplace_back(firstRow, rows);
+        for (int y = firstRow; y < firstRow + rows; ++y)
+            for (int x = 0; x < width; ++x, rgba += 4) {
+                rgba[0] = uint8_t(y);
+                rgba[1] = rgba[2] = 0;
+                rgba[3] = 255;
+            }
+    }
+    std::vector<std::pair<int, int>> bands;
+};
+
+struct RedOfEveryRow {
+    const PrSDKPPixSuite* ppix;
+    int width;
+    int height;
+    std::vector<uint8_t> reds;  // of the first and last pixel of every picture row, top first
+};
+
+int32_t readReds(uint32_t, uint32_t, uint32_t, PPixHand rendered, void* data)
+{
+    auto& seen = *static_cast<RedOfEveryRow*>(data);
+    char* pixels = nullptr;
+    int32_t rowBytes = 0;
+    seen.ppix->GetPixels(rendered, prPPixAccess_Read, &pixels);
+    seen.ppix->GetRowBytes(rendered, &rowBytes);
+    for (int y = 0; y < seen.height; ++y) {
+        const char* row = pixels + size_t(seen.height - 1 - y) * size_t(rowBytes);
+        seen.reds.push_back(uint8_t(row[2]));
+        seen.reds.push_back(uint8_t(row[4 * size_t(seen.width - 1) + 2]));
+    }
+    return 0;
+}
+
+// A picture taller than a band is rendered and laid out a band of rows at a time, each row in its
+// place.
+TEST_F(SimulatedPremiere, RenderLoopRendersTallPicturesInBands)
+{
+    constexpr int kWidth = 1024;  // 4 KiB of 8-bit RGBA a row: 256 rows in a band of 1 MiB
+    constexpr int kHeight = 600;
+    host_.params().setInt(kPrVideoWidth, kWidth);
+    host_.params().setInt(kPrVideoHeight, kHeight);
+    host_.params().setTicks(kPrVideoFPS, kPrTicksPerSecond / 25);
+    auto pictures = std::make_unique<NumberedRows>();
+    NumberedRows& rows = *pictures;
+    host_.renderLoop().setPictures(std::move(pictures));
+    const auto* utility = acquire<PrSDKExporterUtilitySuite>(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+    const auto* ppix = acquire<PrSDKPPixSuite>(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
+    exRenderLoopParams params{37, 1, kPrPixelFormat_BGRA_4444_8u, 0, kPrTicksPerSecond / 25 - 1, 0, 0};
+    RedOfEveryRow seen{ppix, kWidth, kHeight, {}};
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &readReds, &seen), 0);
+    EXPECT_EQ(rows.bands, (std::vector<std::pair<int, int>>{{0, 256}, {256, 256}, {512, 88}}));
+    ASSERT_EQ(seen.reds.size(), size_t(2 * kHeight));
+    for (int y = 0; y < kHeight; ++y) {
+        ASSERT_EQ(seen.reds[size_t(2 * y)], uint8_t(y)) << y;
+        ASSERT_EQ(seen.reds[size_t(2 * y + 1)], uint8_t(y)) << y;
+    }
     basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
     basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
     EXPECT_EQ(host_.outstanding(), "");
