@@ -65,6 +65,24 @@ uint32_t headerWord(const std::array<uint8_t, kHeaderBytes + kLongestLzfRun>& by
     return value;
 }
 
+// What the coded frame's header says, or why it says nothing: the failure text of codedPictureSize.
+struct HeaderPeek {
+    PictureSize size{};
+    const char* failure = nullptr;
+};
+
+HeaderPeek peekHeader(const EncodedFrameHeader& header, const uint8_t* payload)
+{
+    if (header.unpackedSize < kHeaderBytes)
+        return {{}, "size check did not match"};
+    std::array<uint8_t, kHeaderBytes + kLongestLzfRun> coded{};
+    if (unpackHeader(header, payload, coded) < int64_t(kHeaderBytes))
+        return {{}, "decompressed size does not match the QVX decompressed size"};
+    if (headerWord(coded, kHeaderCodedBytes) != header.unpackedSize)
+        return {{}, "size check did not match"};
+    return {PictureSize{headerWord(coded, kHeaderWidth), headerWord(coded, kHeaderHeight)}, nullptr};
+}
+
 } // namespace
 
 EncodedFrameHeader checkedPackedHeader(const std::vector<uint8_t>& sample)
@@ -81,15 +99,18 @@ EncodedFrameHeader checkedPackedHeader(const std::vector<uint8_t>& sample)
 
 PictureSize codedPictureSize(const std::vector<uint8_t>& sample)
 {
-    const EncodedFrameHeader header = checkedPackedHeader(sample);
-    if (header.unpackedSize < kHeaderBytes)
-        badFrame("size check did not match");
-    std::array<uint8_t, kHeaderBytes + kLongestLzfRun> coded{};
-    if (unpackHeader(header, sample.data() + kEncodedFrameHeaderBytes, coded) < int64_t(kHeaderBytes))
-        badFrame("decompressed size does not match the QVX decompressed size");
-    if (headerWord(coded, kHeaderCodedBytes) != header.unpackedSize)
-        badFrame("size check did not match");
-    return PictureSize{headerWord(coded, kHeaderWidth), headerWord(coded, kHeaderHeight)};
+    const HeaderPeek peek = peekHeader(checkedPackedHeader(sample), sample.data() + kEncodedFrameHeaderBytes);
+    if (peek.failure)
+        badFrame(peek.failure);
+    return peek.size;
+}
+
+std::optional<PictureSize> peekCodedPictureSize(const EncodedFrameHeader& header, const uint8_t* payload)
+{
+    const HeaderPeek peek = peekHeader(header, payload);
+    if (peek.failure)
+        return std::nullopt;
+    return peek.size;
 }
 
 } // namespace tessaro

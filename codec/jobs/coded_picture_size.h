@@ -7,6 +7,7 @@
 #include "codec_registration/codec_interfaces.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -21,5 +22,9 @@ EncodedFrameHeader checkedPackedHeader(const std::vector<uint8_t>& sample);
 // to a whole header, and "bad frame - size check did not match" for a coded frame shorter than
 // its header or whose size word differs from the packed frame's unpacked size.
 PictureSize codedPictureSize(const std::vector<uint8_t>& sample);
+
+// The same for a packed frame whose header has been checked (payload: the bytes behind it),
+// without throwing: nullopt where codedPictureSize would throw.
+std::optional<PictureSize> peekCodedPictureSize(const EncodedFrameHeader& header, const uint8_t* payload);
 
 } // namespace tessaro

@@ -21,10 +21,10 @@ constexpr uint32_t kHeaderBytes = 4 * kHeaderWords;
 
 [[noreturn]] void sizeCheckFailed() { badFrame("size check did not match"); }
 
-uint32_t codedWord(const std::vector<uint8_t>& coded, uint32_t index)
+uint32_t codedWord(const uint8_t* coded, uint32_t index)
 {
     uint32_t word;
-    std::memcpy(&word, coded.data() + 4 * size_t(index), 4);
+    std::memcpy(&word, coded + 4 * size_t(index), 4);
     return word;
 }
 
@@ -43,30 +43,48 @@ void TessaroMetalDecoderJob::doDecode(std::vector<uint8_t>& sample)
     buffers_.resize(2);
     sample.swap(buffers_[0]);
     const std::vector<uint8_t>& packed = buffers_[0];
-    std::vector<uint8_t>& coded = buffers_[1];
 
     const EncodedFrameHeader header = checkedPackedHeader(packed);
     // Nothing larger than the job's own frame is ever allocated for a sample.
     if (header.unpackedSize > unpackedCapacity_)
         sizeCheckFailed();
-    memory::resizeOnHugePages(coded, header.unpackedSize);
+    uint8_t* const coded = codedFrameRoom(header, packed.data() + kEncodedFrameHeaderBytes);
 
     const int64_t unpacked = unpackFramePayload(header.packingKind, packed.data() + kEncodedFrameHeaderBytes,
-                                                header.packedSize, coded.data(), header.unpackedSize);
+                                                header.packedSize, coded, header.unpackedSize);
     if (unpacked != int64_t(header.unpackedSize))
         badFrame("decompressed size does not match the QVX decompressed size");
-    checkCodedFrame(header.unpackedSize);
+    checkCodedFrame(coded, header.unpackedSize);
 
     // Made for the first frame that fits: a movie that claims a huge picture over frames that do
     // not fit it costs nothing.
     memory::resizeOnHugePages(outputPicture_, size_t(uint64_t(frameDef_.width) * uint64_t(frameDef_.height) * 8));
-    if (!processor_->decodeTessaroFrame(coded.data(), outputPicture_.data(), false))
+    if (!processor_->decodeTessaroFrame(coded, outputPicture_.data(), false))
         throw std::runtime_error("Tessaro decode failure");
 }
 
-void TessaroMetalDecoderJob::checkCodedFrame(uint32_t unpackedSize) const
+uint8_t* TessaroMetalDecoderJob::codedFrameRoom(const EncodedFrameHeader& header, const uint8_t* payload)
 {
-    const std::vector<uint8_t>& coded = buffers_[1];
+    // A frame whose header says it is of the job's picture is unpacked straight where the processor
+    // reads it, without a copy of its own: the coded frame is held once, not twice. Any other
+    // frame is about to be refused (or the processor has no kernels), and is checked in the job's
+    // own buffer, without the processor's resources being made for it.
+    const std::optional<PictureSize> size = peekCodedPictureSize(header, payload);
+    const auto width = uint32_t(frameDef_.width);
+    const auto height = uint32_t(frameDef_.height);
+    if (size && size->width == width && size->height == height)
+        if (uint8_t* room = processor_->inputCodedFrame(width, height)) {
+            if (buffers_[1].capacity() != 0)  // what a refused frame left there
+                std::vector<uint8_t>().swap(buffers_[1]);
+            return room;
+        }
+    std::vector<uint8_t>& coded = buffers_[1];
+    memory::resizeOnHugePages(coded, header.unpackedSize);
+    return coded.data();
+}
+
+void TessaroMetalDecoderJob::checkCodedFrame(const uint8_t* coded, uint32_t unpackedSize) const
+{
     if (unpackedSize < kHeaderBytes || codedWord(coded, kHeaderCodedBytes) != unpackedSize)
         sizeCheckFailed();
     // Every frame this system writes carries the movie's picture size. A frame of another size is

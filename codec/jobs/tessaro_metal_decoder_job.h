@@ -4,6 +4,7 @@
 // checked, unpacked into a buffer no larger than the job's frame needs, decoded by the job's own
 // GPU processor into 16-bit RGBA, and converted out to the host's layout.
 
+#include "codec/jobs/packed_frame.h"
 #include "codec/processor/tessaro_processor.h"
 #include "codec_registration/codec_interfaces.h"
 
@@ -36,14 +37,17 @@ private:
     void doCopyLocalToExternal(uint8_t* hostPixels, size_t hostRowBytes) const override;
     void copyBlackOut(uint8_t* hostPixels, size_t hostRowBytes) const;
 
-    // Throws "bad frame - size check did not match" unless the coded frame in buffers_[1] fits the
-    // job's frame.
-    void checkCodedFrame(uint32_t unpackedSize) const;
+    // Where the coded frame of a sample with this header is unpacked.
+    uint8_t* codedFrameRoom(const EncodedFrameHeader& header, const uint8_t* payload);
+    // Throws "bad frame - size check did not match" unless the coded frame fits the job's frame.
+    void checkCodedFrame(const uint8_t* coded, uint32_t unpackedSize) const;
 
     std::unique_ptr<TessaroProcessor> processor_;
     FrameDef frameDef_;
     uint32_t unpackedCapacity_ = 0;
-    std::vector<std::vector<uint8_t>> buffers_;  // [0] the packed frame, [1] the coded frame
+    // [0] the packed frame, [1] the coded frame when it is not in the processor's input (a frame
+    // about to be refused, or a processor without kernels)
+    std::vector<std::vector<uint8_t>> buffers_;
     std::vector<uint8_t> outputPicture_;         // R, G, B, A 16-bit, rows of width x 8 bytes; empty until a frame fits
 };
 

@@ -39,6 +39,11 @@ void TessaroProcessor::encodeInputPicture(const TessaroFrameAttributes_t& attrib
         interface_->encodeTessaroFrame(picture, attributes, coded, codedSize);
 }
 
+uint8_t* TessaroProcessor::inputCodedFrame(uint32_t width, uint32_t height)
+{
+    return interface_->inputCodedFrame(width, height);
+}
+
 bool TessaroProcessor::decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset)
 {
     return interface_->decodeTessaroFrame(coded, rgba16, reset);

@@ -41,10 +41,17 @@ public:
     // Encodes the picture put in place there, as encodeTessaroFrame does, with the same attributes.
     void encodeInputPicture(const TessaroFrameAttributes_t& attributes, unsigned* codedSize, uint8_t* coded);
 
+    // Where the coded frame of a width x height picture can be put in place for decodeTessaroFrame
+    // to take without a copy: room for the larger of width x height x 4 bytes and the coded frame's
+    // upper bound (codedFrameCapacity), valid until a call with other sizes. Null when the kernels
+    // could not be loaded. Throws "Failed to allocate ...".
+    uint8_t* inputCodedFrame(uint32_t width, uint32_t height);
+
     // Decodes a coded frame (trusted: its size word has been checked) into rgba16, which holds
     // W x H x 8 bytes for the W and H of words 0 and 1: R, G, B, A as 16-bit values, rows of
     // W x 8 bytes, top row first. reset has no effect. Answers false, leaving rgba16 untouched,
     // when nothing was decoded: the kernels could not be loaded, or the device failed the frame.
+    // A frame put in place (inputCodedFrame) must be of the size the room was made for.
     bool decodeTessaroFrame(const uint8_t* coded, uint8_t* rgba16, bool reset);
 
 private:

@@ -258,16 +258,10 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
     ++_numFramesEncoded;
 }
 
-bool TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool)
+void TessaroProcessorInterface::useDecodeResourcesFor(uint32_t width, uint32_t height)
 {
-    if (!_commandQueue)
-        return false;
-    const uint32_t width = readWord(coded, kHeaderWidth);
-    const uint32_t height = readWord(coded, kHeaderHeight);
-    const uint32_t codedBytes = readWord(coded, kHeaderCodedBytes);
     // Decoding sizes the byte streams as 8-bit pictures; a change of bpp alone keeps the resources.
     _imageBPP = 4;
-    _bHasAlpha = readWord(coded, kHeaderChromaDataOffset) != readWord(coded, kHeaderAlphaControlWordOffset);
     if (!haveResources_ || width != _imageWidth || height != _imageHeight) {
         _imageWidth = width;
         _imageHeight = height;
@@ -278,13 +272,37 @@ bool TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t
         {bool(_inputByteStreamBuffer), "Failed to allocate _inputByteStreamBuffer"},
         {bool(_outputTexture), "Failed to allocate _outputTexture"},
     });
+}
+
+uint8_t* TessaroProcessorInterface::inputCodedFrame(uint32_t width, uint32_t height)
+{
+    if (!_commandQueue)
+        return nullptr;
+    useDecodeResourcesFor(width, height);
+    return static_cast<uint8_t*>(_inputByteStreamBuffer->contents());
+}
+
+bool TessaroProcessorInterface::decodeTessaroFrame(const uint8_t* coded, uint8_t* outputBitmapData, bool)
+{
+    if (!_commandQueue)
+        return false;
+    const uint32_t width = readWord(coded, kHeaderWidth);
+    const uint32_t height = readWord(coded, kHeaderHeight);
+    const uint32_t codedBytes = readWord(coded, kHeaderCodedBytes);
+    _bHasAlpha = readWord(coded, kHeaderChromaDataOffset) != readWord(coded, kHeaderAlphaControlWordOffset);
+    // A frame put in place stays where it is: new resources would take its bytes away.
+    const bool inPlace = _inputByteStreamBuffer && coded == _inputByteStreamBuffer->contents();
+    if (inPlace && (!haveResources_ || width != _imageWidth || height != _imageHeight))
+        throw std::logic_error("decodeTessaroFrame: a frame in place for another picture size");
+    useDecodeResourcesFor(width, height);
     if (codedBytes > _inputByteStreamBuffer->length() - kByteStreamTailBytes)
         throw std::runtime_error("bad frame - size check did not match");
 
     const NS::SharedPtr<MTL::CommandBuffer> commandBuffer = _commandQueue->commandBuffer();
     commandBuffer->setLabel(kCommandBufferLabel);
     auto* stream = static_cast<uint8_t*>(_inputByteStreamBuffer->contents());
-    std::memcpy(stream, coded, codedBytes);
+    if (!inPlace)
+        std::memcpy(stream, coded, codedBytes);
     // Bit reads that start in the frame's last words may look a few words further.
     std::memset(stream + codedBytes, 0, kByteStreamTailBytes);
     decodeTessaroFrameWithqvxBuffer(_inputByteStreamBuffer.get(), commandBuffer.get());

@@ -45,6 +45,12 @@ public:
     // failure text when the passes produced no frame. Without GPU objects: size 0, no throw.
     void encodeTessaroFrame(const uint8_t* input, const TessaroFrameAttributes_t& att, uint8_t* pDataOut,
                             unsigned* pDataOutSize);
+    // Where a coded frame of a width x height picture can be written for decodeTessaroFrame to take
+    // without a copy: the input byte stream's bytes, at least the larger of width x height x 4
+    // bytes and the coded frame's upper bound. Makes the resources for the size unless they exist.
+    // Null without GPU objects. Throws the resource texts.
+    uint8_t* inputCodedFrame(uint32_t width, uint32_t height);
+
     // Decodes a coded frame into outputBitmapData: (word 0) x (word 1) pixels of four 16-bit
     // channels, rows of (word 0) x 8 bytes, top row first. resetFrame has no effect. Answers false,
     // leaving the output untouched, without GPU objects or when the command buffer failed. Throws
@@ -74,6 +80,9 @@ public:
 private:
     // Makes the resources unless they exist for this size already.
     void useResourcesFor(uint32_t width, uint32_t height, uint32_t bytesPerPixel);
+    // The same for decoding, which keeps resources of the size made for any bytes per pixel, and
+    // also needs the two that only decoding uses.
+    void useDecodeResourcesFor(uint32_t width, uint32_t height);
     void releaseGPUResources();
     // Throws the failure text of the first resource, in the order given, that was not made, after
     // releasing them all.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -92,6 +93,33 @@ TEST(ProcessorDecode, DecodeOnlyResourcesFailOnlyDecoding)
         EXPECT_NO_THROW(processor.decodeTessaroFrame(coded.data(), rgba16.data(), false));
         EXPECT_EQ(counter.requests(), kResourcesPerSize);
     }
+}
+
+// A coded frame unpacked where the processor reads it decodes as one handed over to be copied, with
+// no resources of its own; a room made for one picture size takes no frame of another.
+TEST(ProcessorDecode, FrameInPlaceDecodesAsACopiedOne)
+{
+    const std::vector<uint8_t> coded = chainFrame(makeTestPicture(33, 20));
+    TessaroProcessor copied;
+    std::vector<uint8_t> expected(size_t(33) * 20 * 8);
+    ASSERT_TRUE(copied.decodeTessaroFrame(coded.data(), expected.data(), false));
+
+    TessaroProcessor processor;
+    for (int frame = 0; frame < 2; ++frame) {
+        const ResourceCounter counter;
+        uint8_t* room = processor.inputCodedFrame(33, 20);
+        ASSERT_NE(room, nullptr);
+        std::memcpy(room, coded.data(), coded.size());
+        std::vector<uint8_t> rgba16 = stainedPicture(33, 20, 0);
+        ASSERT_TRUE(processor.decodeTessaroFrame(room, rgba16.data(), false));
+        EXPECT_EQ(rgba16, expected) << "frame " << frame;
+        EXPECT_EQ(counter.requests(), frame == 0 ? kResourcesPerSize : 0) << "frame " << frame;
+    }
+    const std::vector<uint8_t> small = chainFrame(makeTestPicture(6, 5));
+    uint8_t* room = processor.inputCodedFrame(33, 20);
+    std::memcpy(room, small.data(), small.size());
+    std::vector<uint8_t> rgba16(size_t(33) * 20 * 8);
+    EXPECT_THROW(processor.decodeTessaroFrame(room, rgba16.data(), false), std::logic_error);
 }
 
 TEST(ProcessorDecode, SizeWordBeyondTheByteStreamIsRefused)
