@@ -8,11 +8,7 @@
 // ImportFrame: one synchronous frame import as the Premiere Pro importer makes it: the sample read
 // from the movie, unpacked and decoded, and converted into the host's frame, on the calling thread.
 //
-// ExportJobMemory: the memory that one export job in flight holds: its encoder job (picture,
-// processor and GPU resources), its packed-frame output and a pooled coded-frame buffer, measured
-// as the growth of the resident memory from two jobs in flight to six, per job. Memory that earlier
-// benchmarks of the same process freed may be reused unseen: run it in a process of its own
-// (scripts/bench.sh does).
+// The memory per job in flight is bench/memory_bench.cpp's.
 
 #include "bench/bench_frames.h"
 #include "bench/bench_support.h"
@@ -22,7 +18,6 @@
 #include "session/exporter.h"
 
 #include <cstdio>
-#include <malloc.h>
 #include <filesystem>
 #include <memory>
 
@@ -98,36 +93,6 @@ void ImportFrame(benchmark::State& state)
     });
 }
 
-// A job as the session keeps it: encoded once, and holding its next frame.
-struct JobInFlight {
-    std::unique_ptr<EncoderJob> job;
-    EncodeOutput output;
-};
-
-void ExportJobMemory(benchmark::State& state)
-{
-    const BenchHostFrame& frame = hostFrames().front();
-    EncoderPtr encoder = makeEncoder(kWidth, kHeight, kFormat, 4);
-    std::vector<JobInFlight> jobs;
-    const auto addJobs = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            JobInFlight& added = jobs.emplace_back(JobInFlight{encoder->create(), {}});
-            added.job->copyExternalToLocal(frame.pixels.data(), frame.rowBytes, 0);
-            added.job->encode(added.output);
-            added.job->copyExternalToLocal(frame.pixels.data(), frame.rowBytes, 0);
-        }
-    };
-    for (auto _ : state) {
-        addJobs(2);
-        malloc_trim(0);  // freed memory goes back, so that new jobs cannot hide in it
-        const size_t twoJobs = residentBytes();
-        addJobs(4);
-        const size_t sixJobs = residentBytes();
-        state.counters["MiB_per_job"] = double(sixJobs - twoJobs) / 4 / (1 << 20);
-        jobs.clear();
-    }
-}
-
 BENCHMARK(Export)->ArgName("workers")->DenseRange(1, 4)->Arg(6)->Arg(8)->Arg(9)->Iterations(240)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(ImportFrame)
@@ -136,6 +101,5 @@ BENCHMARK(ImportFrame)
     ->Arg(kHostFormatPremiere16)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ExportJobMemory)->Iterations(1);
 
 } // namespace

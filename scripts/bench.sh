@@ -16,7 +16,8 @@
 #      machine's load average;
 #   4. runs bench/tessaro_bench: processor encode and decode, the jobs, export throughput against
 #      the number of workers, synchronous import latency, both import roads in process, and (in a
-#      process of its own) the memory per export job in flight.
+#      process of its own) the memory per encoder and decoder job in flight at 1080p, 2160p and
+#      4320p. Whole processes' peak memory per picture size is scripts/bench_memory.sh's.
 # Arguments go to the benchmark program, e.g. scripts/bench.sh --benchmark_filter=Export
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,7 +101,7 @@ awk -v s="$(median import)" -v a="$(median importAsync)" -v s4="$(median import2
 echo
 
 bench="$dir/bench/tessaro_bench"
-"$bench" --benchmark_filter=ExportJobMemory
-"$bench" --benchmark_filter=-ExportJobMemory --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \
+"$bench" --benchmark_filter=JobMemory
+"$bench" --benchmark_filter=-JobMemory --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \
   --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true \
   --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" "$@"
