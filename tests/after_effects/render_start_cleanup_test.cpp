@@ -22,6 +22,7 @@ extern "C" {
 #include <climits>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,45 +35,62 @@ size_t openDescriptors()
     return size_t(std::distance(begin(descriptors), end(descriptors)));
 }
 
-TEST(StartRefusedByTheCodec, TouchesNoFileAndLeavesNoStream)
+// The module in this process over the simulated host, and a folder that holds an older movie.
+class FailingStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(host_.registerPlugin(ae_test::registerModuleInProcess), A_Err_NONE);
+        module_.emplace(host_);
+        project_.emplace(host_, *module_);
+        test_support::writeFile(olderMovie_, "an older movie");
+    }
+
+    void TearDown() override
+    {
+        struct stat device {};
+        ASSERT_EQ(stat("/dev/null", &device), 0);
+        EXPECT_TRUE(S_ISCHR(device.st_mode));
+        if (project_) {
+            EXPECT_EQ(project_->close(), A_Err_NONE);
+        }
+        EXPECT_EQ(host_.shutDown(), A_Err_NONE);
+        EXPECT_EQ(host_.leftovers(), std::vector<std::string>{});
+    }
+
+    // A render into `path` whose start is refused, leaving no stream open.
+    void startFails(const std::filesystem::path& path, const char* what)
+    {
+        ae_host::OutputSpecSettings settings;
+        settings.path = path.u16string();
+        AEIO_OutSpecH spec = nullptr;
+        A_Boolean interacted = 0;
+        ASSERT_EQ(project_->addOutputModule(settings, &spec, &interacted), A_Err_NONE);
+        // The log file is open once a line is in it: its descriptor is not the start's.
+        log_.waitFor("DEBUG: AEIO_InitOutputSpec\n");
+        const size_t descriptors = openDescriptors();
+        EXPECT_EQ(module_->startAdding(spec), A_Err_PARAMETER) << what;
+        EXPECT_EQ(openDescriptors(), descriptors) << what;
+    }
+
+    const test_support::PluginLog log_;
+    ae_host::AfterEffectsHost host_;
+    std::optional<ae_host::OutputModule> module_;
+    std::optional<ae_host::Project> project_;
+    const test_support::TempDir dir_;
+    const std::filesystem::path olderMovie_ = dir_ / "existing.mov";
+};
+
+TEST_F(FailingStart, RefusedByTheCodecTouchesNoFile)
 {
-    ae_host::AfterEffectsHost host;
-    ASSERT_EQ(host.registerPlugin(ae_test::registerModuleInProcess), A_Err_NONE);
-    ae_host::OutputModule module(host);
-    ae_host::Project project(host, module);
     CodecRegistry::codec()->encoderFactory = [](std::unique_ptr<EncoderParametersBase>) -> EncoderPtr {
         throw std::runtime_error("no encoder here");
     };
-    test_support::TempDir dir;
-    test_support::writeFile(dir / "existing.mov", "an older movie");
-    const struct {
-        const char* what;
-        std::filesystem::path path;
-        bool exists;
-    } cases[] = {
-        {"a new file", dir / "new.mov", false},
-        {"an older movie", dir / "existing.mov", true},
-        {"a device", "/dev/null", true},
-    };
-    for (const auto& failing : cases) {
-        ae_host::OutputSpecSettings settings;
-        settings.path = failing.path.u16string();
-        AEIO_OutSpecH spec = nullptr;
-        A_Boolean interacted = 0;
-        ASSERT_EQ(project.addOutputModule(settings, &spec, &interacted), A_Err_NONE);
-        const size_t descriptors = openDescriptors();
-        EXPECT_EQ(module.startAdding(spec), A_Err_PARAMETER) << failing.what;
-        EXPECT_EQ(openDescriptors(), descriptors) << failing.what;
-        EXPECT_EQ(std::filesystem::exists(failing.path), failing.exists) << failing.what;
-    }
-    EXPECT_EQ(test_support::readFile(dir / "existing.mov"), "an older movie");
-    struct stat device {};
-    ASSERT_EQ(stat("/dev/null", &device), 0);
-    EXPECT_TRUE(S_ISCHR(device.st_mode));
-
-    EXPECT_EQ(project.close(), A_Err_NONE);
-    EXPECT_EQ(host.shutDown(), A_Err_NONE);
-    EXPECT_EQ(host.leftovers(), std::vector<std::string>{});
+    startFails(dir_ / "new.mov", "a new file");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new.mov"));
+    startFails(olderMovie_, "an older movie");
+    EXPECT_EQ(test_support::readFile(olderMovie_), "an older movie");
+    startFails("/dev/null", "a device");
 }
 
 // FFmpeg refuses every allocation larger than `bytes` while this lives.
@@ -84,51 +102,26 @@ public:
     FfmpegAllocationLimit& operator=(const FfmpegAllocationLimit&) = delete;
 };
 
-// The movie writer's 2 MiB buffer cannot be had, once the file is open: what the open made or
+// The movie writer's 2 MiB buffer cannot be had once the file is open: what the open made or
 // emptied is removed, unless it is no regular file.
-TEST(StartFailingAfterTheOpen, LeavesNoFileAndNoStream)
+TEST_F(FailingStart, AfterTheOpenRemovesTheHalfMadeFile)
 {
-    const test_support::PluginLog log;
-    ae_host::AfterEffectsHost host;
-    ASSERT_EQ(host.registerPlugin(ae_test::registerModuleInProcess), A_Err_NONE);
-    ae_host::OutputModule module(host);
-    ae_host::Project project(host, module);
-    test_support::TempDir dir;
-    test_support::writeFile(dir / "existing.mov", "an older movie");
+    const FfmpegAllocationLimit limit(1 << 20);
     const struct {
         const char* what;
         std::filesystem::path path;
         bool removed;
     } cases[] = {
-        {"a new file", dir / "new.mov", true},
-        {"a file it replaced", dir / "existing.mov", true},
+        {"a new file", dir_ / "new.mov", true},
+        {"a file it replaced", olderMovie_, true},
         {"a device", "/dev/null", false},
     };
     for (const auto& failing : cases) {
-        ae_host::OutputSpecSettings settings;
-        settings.path = failing.path.u16string();
-        AEIO_OutSpecH spec = nullptr;
-        A_Boolean interacted = 0;
-        ASSERT_EQ(project.addOutputModule(settings, &spec, &interacted), A_Err_NONE);
-        // The log file is open once a line is in it: its descriptor is not the start's.
-        log.waitFor("DEBUG: AEIO_InitOutputSpec\n");
-        const size_t descriptors = openDescriptors();
-        {
-            const FfmpegAllocationLimit limit(1 << 20);
-            EXPECT_EQ(module.startAdding(spec), A_Err_PARAMETER) << failing.what;
-        }
-        EXPECT_EQ(openDescriptors(), descriptors) << failing.what;
+        startFails(failing.path, failing.what);
         EXPECT_EQ(std::filesystem::exists(failing.path), !failing.removed) << failing.what;
         // The start failed where the writer was being made, after the file was opened.
-        log.waitFor("AEIO_StartAdding refused: " + failing.path.string() + " - couldn't allocate write buffer");
+        log_.waitFor("AEIO_StartAdding refused: " + failing.path.string() + " - couldn't allocate write buffer");
     }
-    struct stat device {};
-    ASSERT_EQ(stat("/dev/null", &device), 0);
-    EXPECT_TRUE(S_ISCHR(device.st_mode));
-
-    EXPECT_EQ(project.close(), A_Err_NONE);
-    EXPECT_EQ(host.shutDown(), A_Err_NONE);
-    EXPECT_EQ(host.leftovers(), std::vector<std::string>{});
 }
 
 } // namespace
