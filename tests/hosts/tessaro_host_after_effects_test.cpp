@@ -52,6 +52,14 @@ std::string rawPictures()
     return bytes;
 }
 
+// The pictures as a movie without alpha holds them: opaque.
+std::string opaque(std::string rgba)
+{
+    for (size_t at = 3; at < rgba.size(); at += 4)
+        rgba[at] = char(255);
+    return rgba;
+}
+
 // Signed 16-bit little-endian samples.
 std::vector<int16_t> rawSound(int channels)
 {
@@ -141,7 +149,7 @@ TEST(TessaroHostAfterEffects, WritesMoviesAtEveryDepthWithSoundInEveryFormat)
         }
         const auto imported = tessaroHost({"import", movie.string(), "--out", (dir / "out.rgba64").string()});
         ASSERT_EQ(imported.exitCode, 0) << what << "\n" << imported.err;
-        EXPECT_GT(psnr8(pictures, readFile(dir / "out.rgba64")), 38.0) << what;
+        EXPECT_GT(psnr8(c.alpha ? pictures : opaque(pictures), readFile(dir / "out.rgba64")), 38.0) << what;
     }
 }
 
@@ -162,7 +170,7 @@ TEST(TessaroHostAfterEffects, TakesTheQualityThroughTheOptionsWindow)
                   std::string::npos)
             << exported.out;
         ASSERT_EQ(tessaroHost({"import", movie.string(), "--out", (dir / "out.rgba64").string()}).exitCode, 0);
-        psnr.push_back(psnr8(pictures, readFile(dir / "out.rgba64")));
+        psnr.push_back(psnr8(opaque(pictures), readFile(dir / "out.rgba64")));
     }
     EXPECT_GT(psnr[1], psnr[0] + 3.0) << "quality 1: " << psnr[0] << " dB, quality 5: " << psnr[1] << " dB";
 }

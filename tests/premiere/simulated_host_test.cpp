@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,13 +367,14 @@ TEST_F(SimulatedPremiere, TimeAndAudioConversion)
     }
 
     const auto* audio = acquire<PrSDKAudioSuite>(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
-    float left[] = {0.0f, 1.0f, -1.0f, 2.0f};
-    float right[] = {0.5f, -0.5f, -3.0f, 1e-6f};
+    // Full scale is 32767 both ways: -1.0 is -32767, and only what lies below reaches -32768.
+    float left[] = {0.0f, 1.0f, -1.0f, 2.0f, -32768.0f / 32767.0f};
+    float right[] = {0.5f, -0.5f, -3.0f, 1e-6f, std::numeric_limits<float>::quiet_NaN()};
     float* channels[] = {left, right};
-    int16_t interleaved[8] = {};
-    EXPECT_EQ(audio->ConvertAndInterleaveTo16BitInteger(channels, interleaved, 2, 4), 0);
-    EXPECT_EQ(std::vector<int16_t>(interleaved, interleaved + 8),
-              (std::vector<int16_t>{0, 16384, 32767, -16384, -32768, -32768, 32767, 0}));
+    int16_t interleaved[10] = {};
+    EXPECT_EQ(audio->ConvertAndInterleaveTo16BitInteger(channels, interleaved, 2, 5), 0);
+    EXPECT_EQ(std::vector<int16_t>(interleaved, interleaved + 10),
+              (std::vector<int16_t>{0, 16384, 32767, -16384, -32767, -32768, 32767, 0, -32768, 0}));
     basic().ReleaseSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
     basic().ReleaseSuite(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
     EXPECT_EQ(host_.outstanding(), "");
