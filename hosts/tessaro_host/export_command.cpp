@@ -3,6 +3,7 @@
 #include "after_effects_export.h"
 #include "command_line.h"
 #include "file_kinds.h"
+#include "host_names.h"
 #include "premiere_export.h"
 #include "same_file.h"
 #include "sequence_rate.h"
@@ -139,6 +140,7 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    pluginFileName(options.output, "the movie to export");
     requireRegularFile(options.video, "--video");
     requireRegularFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
