@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kDefaultSoundRate = 48000;
-constexpr int kDefaultChannels = 2;
 
 // The output's settings as the render queue item and its output module give them.
 ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64_t frames)

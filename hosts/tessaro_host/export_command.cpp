@@ -7,6 +7,7 @@
 #include "premiere_export.h"
 #include "same_file.h"
 #include "sequence_rate.h"
+#include "sound_source.h"
 
 #include "hosts/after_effects/dialog_script.h"
 
@@ -58,6 +59,8 @@ std::string dialogScriptOf(const std::string& given)
     if (given.empty() || given[0] != '@')
         return given;
     const std::string path = given.substr(1);
+    // A pipe would be waited on for ever; a device never ends.
+    requireRegularFile(path, "--dialog @FILE");
     std::ifstream file(path, std::ios::binary);
     std::string steps(kLargestDialogScript + 1, '\0');
     file.read(steps.data(), std::streamsize(steps.size()));
@@ -144,6 +147,8 @@ ExportReport runExport(const ExportOptions& options)
     requireRegularFile(options.video, "--video");
     requireRegularFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
+    if (options.withAudio)
+        requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
     refuseUnseekableOutput(options.output);
     return road->run(options);
 }
