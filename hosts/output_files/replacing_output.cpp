@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +34,7 @@ mode_t newFileMode()
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("Umask:", 0) == 0)
-            return mode_t(0666) & ~mode_t(std::stoul(line.substr(6), nullptr, 8));
+            return mode_t(0666) & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 0644;
 }
 
