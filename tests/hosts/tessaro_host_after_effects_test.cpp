@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -255,11 +257,13 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
     TempDir dir;
     test_support::writeFile(dir / "in.rgba", rawPictures());
     test_support::writeFile(dir / "empty.steps", "\n\n");
+    test_support::writeFile(dir / "long.steps", std::string(65537, ','));
+    ASSERT_EQ(mkfifo((dir / "steps.fifo").c_str(), 0600), 0);
     const auto old = dir / "old.mov";
     test_support::writeFile(old, "the user's old movie");
     const struct {
         std::string steps;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"Quality=Superb,OK", "the row \"Quality:\" has no item \"Superb\""},
         {"Chunks=3,OK", "no row \"Chunks\""},
@@ -269,7 +273,11 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
         {"Quality=", "dialog step \"Quality=\" sets nothing"},
         {"@" + (dir / "missing.steps").string(), "cannot read the dialog script"},
         {"@" + (dir / "empty.steps").string(), "holds no step"},
-        {"@/dev/zero", "the dialog script /dev/zero is longer than 65536 bytes"},
+        {"@" + (dir / "long.steps").string(), "the dialog script " + (dir / "long.steps").string() +
+                                                   " is longer than 65536 bytes"},
+        // Nobody writes the pipe: it would be waited on for ever. A device never ends.
+        {"@" + (dir / "steps.fifo").string(), "steps.fifo is a pipe, not a regular file: --dialog @FILE must be one"},
+        {"@/dev/zero", "/dev/zero is a character device, not a regular file: --dialog @FILE must be one"},
         {"", "standard input is not a terminal"},
     };
     for (const auto& c : cases) {
