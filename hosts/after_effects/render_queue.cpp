@@ -1,10 +1,10 @@
 #include "hosts/after_effects/render_queue.h"
 
 #include "hosts/after_effects/world_pixels.h"
+#include "hosts/unicode_text/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,15 +105,6 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-namespace {
-
-std::string utf8Path(const OutputSpecSettings& settings)
-{
-    return std::filesystem::path(settings.path).string();
-}
-
-} // namespace
-
 RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sources, const RenderPlan& plan)
 {
     const OutputSpecSettings settings = host_.outputSpecs().at(spec).settings;
@@ -121,7 +112,9 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     if (!succeeded(outcome, "AEIO_StartAdding", module_.startAdding(spec)))
         return outcome;
     // The module made or emptied the output as it started; should the render fail, that file goes.
-    const std::optional<host_support::OutputIdentity> begun = host_support::regularFileAt(utf8Path(settings));
+    // A path that is not UTF-16 (a surrogate without its other half) names no file it could have made.
+    const std::optional<std::string> path = host_support::utf8FromUtf16(settings.path);
+    const std::optional<host_support::OutputIdentity> begun = path ? host_support::regularFileAt(*path) : std::nullopt;
     {
         RenderWorld world(host_.worlds(), settings, plan.rowPadding);
         SoundCursor sound(module_, spec, sources, plan, settings);
@@ -143,7 +136,7 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     if (plan.end)
         succeeded(outcome, "AEIO_EndAdding", module_.endAdding(spec));
     if (outcome.result != A_Err_NONE && begun)
-        outcome.discarded = host_support::discardFailedOutput(utf8Path(settings), *begun);
+        outcome.discarded = host_support::discardFailedOutput(*path, *begun);
     return outcome;
 }
 

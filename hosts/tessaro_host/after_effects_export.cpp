@@ -1,6 +1,7 @@
 #include "after_effects_export.h"
 
 #include "file_kinds.h"
+#include "host_names.h"
 #include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
@@ -19,19 +20,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kDefaultSoundRate = 48000;
-constexpr int kDefaultChannels = 2;
 
 // The output's settings as the render queue item and its output module give them.
 ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64_t frames)
 {
     ae_host::OutputSpecSettings settings;
-    settings.path = std::filesystem::path(options.output).u16string();
+    settings.path = pluginFileName(options.output, "the movie to export");
     settings.width = options.width;
     settings.height = options.height;
     settings.depth = A_short(options.depth * (options.alpha ? 4 : 3));

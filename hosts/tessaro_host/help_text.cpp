@@ -30,8 +30,8 @@ const char* const kExportHelp =
     "                           2147483647 units of 1/N s (aftereffects, 2145338 frames at 30000/1001)\n"
     "  --video RAW_RGBA         raw 8-bit RGBA frames of --size, top row first (default generated\n"
     "                           pictures)\n"
-    "  --audio RAW_S16LE        raw signed 16-bit little-endian sound of --audio-channels; what it\n"
-    "                           lacks is silence (default a 440 Hz tone)\n"
+    "  --audio RAW_S16LE        raw signed 16-bit little-endian sound of --audio-channels, whole\n"
+    "                           sample frames; what it lacks is silence (default a 440 Hz tone)\n"
     "  --quality 1..5           Good, Very Good, Excellent, Optimal, Best (default the plug-in's, 4)\n"
     "  --alpha                  keep the alpha channel (default off)\n"
     "  --audio-rate 44100|48000 (default premiere 44100, aftereffects 48000)\n"
@@ -45,9 +45,10 @@ const char* const kExportHelp =
     "                           it by STEPS (\"Quality=Best,OK\"), by the steps written in FILE, or,\n"
     "                           without either, from the keyboard; a script that presses neither\n"
     "                           OK nor Cancel ends as Cancel\n"
-    "--video and --audio are regular files, read as far as the export needs; a --dialog FILE holds at\n"
-    "most 65536 bytes.\n"
-    "OUT.mov may not be --video, --audio or a library the program loads (the plug-in). Exit status:\n"
+    "--video, --audio and a --dialog FILE are regular files, read as far as the export needs; a\n"
+    "--dialog FILE holds at most 65536 bytes.\n"
+    "OUT.mov may not be --video, --audio or a library the program loads (the plug-in), and its name\n"
+    "is UTF-8 (the plug-in is handed it in UTF-16). Exit status:\n"
     "0 done, 1 the export failed (a movie file it began is removed, or emptied when it cannot be),\n"
     "2 the command was refused (nothing was written).\n";
 
@@ -67,5 +68,10 @@ const char* const kImportHelp =
     "                           hardware threads)\n"
     "The host learns a movie's length in 32 bits of its time scale: a movie of more frames than\n"
     "2147483647 divided by its rate's denominator (2145338 at 30000/1001) is refused.\n"
-    "IN.mov is a regular file. Neither output may be IN.mov or a library the program loads (the\n"
-    "plug-in). Exit status: 0 done, 1 the import failed, 2 the command was refused.\n";
+    "IN.mov is a regular file with a UTF-8 name (the plug-in is handed it in UTF-16). Neither output\n"
+    "may be IN.mov or a library the program loads (the plug-in), nor may both be one file, unless a\n"
+    "device (/dev/null). Each output is written beside the file it replaces, which it replaces only\n"
+    "once the whole import has succeeded; a device and standard output are written directly, and\n"
+    "with either output on standard output the report goes to standard error.\n"
+    "Exit status: 0 done, 1 the import failed (the outputs are as they were), 2 the command was\n"
+    "refused (nothing was written).\n";

@@ -148,7 +148,8 @@ ExportReport runPremiereExport(const ExportOptions& options)
     premiere_host::PremiereHost host;
     describeSequence(host.source(), options, ticksPerFrame);
     host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures.source), frames));
-    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
+    const int channels = options.audioChannels.value_or(kDefaultChannels);
+    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, channels));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
     refuseWritingOverLoadedFiles({options.output});
 

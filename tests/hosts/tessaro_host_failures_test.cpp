@@ -171,7 +171,8 @@ TEST(TessaroHostFailures, OutputsThatAreNotRegularFiles)
 
 // Inputs are read as far as the export needs: a long sound file costs no more memory than a short
 // one. What is not a regular file (a device that never ends, a pipe that blocks until someone
-// writes to it) is refused before anything is written.
+// writes to it), or sound cut inside a sample frame (its channels are likely not the file's), is
+// refused before anything is written.
 TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
 {
     TempDir dir;
@@ -180,6 +181,8 @@ TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
     constexpr uintmax_t kLongSound = uintmax_t(512) << 20;  // a sparse file: no room on the disk
     writeFile(dir / "long.pcm", "");
     std::filesystem::resize_file(dir / "long.pcm", kLongSound);
+    writeFile(dir / "cut.pcm", std::string(4 * 5 + 3, '\x11'));  // five stereo sample frames and 3 bytes
+    const std::string cut = (dir / "cut.pcm").string();
     const auto movie = dir / "out.mov";
     for (const char* host : kHosts) {
         const ProgramResult shortExport =
@@ -197,6 +200,9 @@ TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
             {{"--audio", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --audio must be one"},
             {{"--video", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --video must be one"},
             {{"--audio", dir.path().string()}, " is a folder, not a regular file: --audio must be one"},
+            {{"--audio", cut}, cut + " holds 5 sample frames of 2-channel 16-bit sound and 3 bytes more: not a whole"},
+            {{"--audio", cut, "--audio-channels", "1"},
+             cut + " holds 11 sample frames of 1-channel 16-bit sound and 1 bytes more: not a whole"},
         };
         for (const auto& c : cases) {
             const std::string what = std::string(host) + " " + ::testing::PrintToString(c.options);
