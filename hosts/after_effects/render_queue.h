@@ -37,8 +37,9 @@ struct RenderOutcome {
     host_support::DiscardedOutput discarded;
 };
 
-// Frames of an output: its duration at its 16.16 rate, counted as the module counts them (the
-// division by 65536 first); 0 for a duration scale of 0.
+// Frames of an output: a composition lasts whole frames of its own rate, which the 16.16 rate
+// rounds, so its frames are the whole number nearest its duration at the 16.16 rate (the module,
+// which truncates, may expect one fewer); 0 for a duration scale of 0 or no duration.
 int64_t frameCountOf(const OutputSpecSettings& settings);
 // Sample frames of sound that play before `frame` starts.
 int64_t soundFramesBefore(int64_t frame, const OutputSpecSettings& settings);

@@ -1,6 +1,7 @@
 #include "after_effects_export.h"
 
 #include "file_kinds.h"
+#include "movie_length.h"
 #include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
@@ -132,6 +133,8 @@ std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
 ExportReport runAfterEffectsExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
+    checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, pictures.frames,
+                     options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const ae_host::OutputSpecSettings settings = outputSettingsOf(options, pictures.frames);
 
     ae_host::AfterEffectsHost host;

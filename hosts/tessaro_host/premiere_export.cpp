@@ -1,6 +1,7 @@
 #include "premiere_export.h"
 
 #include "file_kinds.h"
+#include "movie_length.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -22,6 +23,7 @@ namespace {
 using premiere_host::ParamChoice;
 
 constexpr const char* kAlphaParam = "TESSAROIncludeAlphaChannel";
+constexpr int kDefaultSoundRate = 44100;  // the exporter's
 
 // The command's pictures as the sequence the host renders; missing ones are black.
 class SourcePictures : public premiere_host::SequencePictures {
@@ -136,6 +138,8 @@ ExportReport runPremiereExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
     const int64_t frames = pictures.frames;
+    checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, frames,
+                     options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const prTime ticksPerFrame = premiereTicksPerFrame({options.rateNumerator, options.rateDenominator});
     premiere_host::ExportRequest request;
     request.output = options.output;

@@ -344,7 +344,7 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
         {{"export", "out.mov", "-h"},
          {"--rate N/D", "(default 30000/1001)", "at least 1/65536", "sound at least 1/60", "most 32767",
-          "2147483647 units of 1/N s"}},
+          "2145338 frames are taken at 30000/1001, 1459413 with\n", "sound at 44100 Hz, one at 1/65536"}},
         {{"import", "--help"},
          {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out",
           "2147483647 divided by its rate's denominator"}},
