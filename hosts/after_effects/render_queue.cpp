@@ -45,6 +45,15 @@ bool succeeded(RenderOutcome& outcome, const char* callback, A_Err result)
     return result == A_Err_NONE;
 }
 
+bool rendered(RenderOutcome& outcome, int64_t frame, int64_t frames, bool painted)
+{
+    if (!painted && outcome.result == A_Err_NONE) {
+        outcome.result = A_Err_GENERIC;
+        outcome.failed = "frame " + std::to_string(frame) + " of " + std::to_string(frames) + " could not be rendered";
+    }
+    return painted;
+}
+
 int64_t soundFramesIn(const A_Time& time, A_FpLong rate)
 {
     return time.scale == 0 ? 0 : int64_t(std::floor(double(time.value) * rate / double(time.scale)));
@@ -136,7 +145,7 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
         for (size_t run = 0; going && outcome.frames < frames; ++run) {
             const int64_t first = outcome.frames;
             const int64_t count = std::min<int64_t>(std::max<A_long>(1, plan.runs[run % plan.runs.size()]), frames - first);
-            going = sources.picture(first, world.world(), world.format()) &&
+            going = rendered(outcome, first, frames, sources.picture(first, world.world(), world.format())) &&
                     sound.deliverUpTo(std::min(soundFramesBefore(first + count, settings), soundEnd), outcome) &&
                     succeeded(outcome, "AEIO_AddFrame",
                               module_.addFrame(spec, A_long(first), A_long(count), &world.world()));
