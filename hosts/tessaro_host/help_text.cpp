@@ -47,8 +47,8 @@ const char* const kExportHelp =
     "                           it by STEPS (\"Quality=Best,OK\"), by the steps written in FILE, or,\n"
     "                           without either, from the keyboard; a script that presses neither\n"
     "                           OK nor Cancel ends as Cancel\n"
-    "--video and --audio are regular files, read as far as the export needs; a --dialog FILE holds at\n"
-    "most 65536 bytes.\n"
+    "--video and --audio are regular files, read as far as the export needs (a --video cut short\n"
+    "during the export fails it); a --dialog FILE holds at most 65536 bytes.\n"
     "OUT.mov may not be --video, --audio or a library the program loads (the plug-in). Exit status:\n"
     "0 done, 1 the export failed (a movie file it began is removed, or emptied when it cannot be),\n"
     "2 the command was refused (nothing was written).\n";
