@@ -14,7 +14,7 @@ constexpr int64_t kLongestTrack = INT32_MAX - 1;
 
 std::string rateText(const SequenceRate& rate)
 {
-    return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+    return std::to_string(rate.numerator) + (rate.denominator == 1 ? "" : "/" + std::to_string(rate.denominator));
 }
 
 std::string framesText(int64_t frames)
