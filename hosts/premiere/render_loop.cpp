@@ -139,15 +139,20 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
         for (uint32_t at = 0; at < plan.frames;) {
             const auto repeat = plan.repeats.find(at);
             const uint32_t count = repeat == plan.repeats.end() ? 1 : repeat->second;
-            for (int first = 0; first < plan.height; first += bandRows) {
+            bool rendered = true;
+            for (int first = 0; first < plan.height && rendered; first += bandRows) {
                 const int rows = std::min(bandRows, plan.height - first);
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
-                    pictures_->renderRows(at, plan.width, plan.height, first, rows, band.data());
+                    rendered = pictures_->renderRows(at, plan.width, plan.height, first, rows, band.data());
                 }
-                layOutRows(band.data(), plan.width, plan.height, first, rows, params->finalPixelFormat, pixels,
-                           rowBytes);
+                if (rendered)
+                    layOutRows(band.data(), plan.width, plan.height, first, rows, params->finalPixelFormat, pixels,
+                               rowBytes);
             }
+            if (!rendered)
+                return refuse(prSuiteError_Failed, "frame " + std::to_string(at) + " of " +
+                                                       std::to_string(plan.frames) + " could not be rendered");
             record({pass, at, count});
             const int32_t result = onFrameComplete(pass, at, count, frame.handle(), callbackData);
             if (result != 0 && answer == prSuiteError_None)

@@ -12,12 +12,13 @@ public:
     virtual ~SequencePictures() = default;
     // Rows firstRow to firstRow + rows - 1 of picture `frame` at width x height: 8-bit R G B A,
     // rows packed. The render loop asks for a picture's rows top to bottom, a band at a time, so
-    // that it never holds a whole picture beside the frame buffer it lays them out in.
-    virtual void renderRows(int64_t frame, int width, int height, int firstRow, int rows, uint8_t* rgba) = 0;
+    // that it never holds a whole picture beside the frame buffer it lays them out in. False when
+    // the sequence's media cannot give them (they went missing or were cut short): the export fails.
+    virtual bool renderRows(int64_t frame, int width, int height, int firstRow, int rows, uint8_t* rgba) = 0;
     // The whole picture, top row first.
-    void render(int64_t frame, int width, int height, uint8_t* rgba)
+    bool render(int64_t frame, int width, int height, uint8_t* rgba)
     {
-        renderRows(frame, width, height, 0, height, rgba);
+        return renderRows(frame, width, height, 0, height, rgba);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "file_kinds.h"
 #include "host_names.h"
+#include "movie_length.h"
 #include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
@@ -43,26 +44,34 @@ ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64
 }
 
 // The command's pictures painted into the render's worlds.
+// A picture the source cannot give fails the render, and is said why.
 class WorldPainter {
 public:
-    WorldPainter(std::unique_ptr<PictureSource> source, int64_t frames)
-        : source_(std::move(source)), progress_("exporting frame", frames)
+    WorldPainter(std::unique_ptr<PictureSource> source, const ExportOptions& options, int64_t frames)
+        : source_(std::move(source)), options_(options), progress_("exporting frame", frames)
     {
     }
 
     bool operator()(int64_t frame, PF_EffectWorld& world, PF_PixelFormat format)
     {
-        if (!source_->render(frame, rgba_) || rgba_.size() != size_t(world.width) * size_t(world.height) * 4)
+        if (!source_->render(frame, rgba_) || rgba_.size() != size_t(world.width) * size_t(world.height) * 4) {
+            failure_ = missingPictureReason(options_.video, world.width, world.height, frame);
             return false;
+        }
         ae_host::paintWorld(rgba_.data(), world, format);
         progress_.update(frame + 1);
         return true;
     }
 
+    // Why a picture was missing; empty when none was.
+    const std::string& failure() const { return failure_; }
+
 private:
     std::unique_ptr<PictureSource> source_;
+    const ExportOptions& options_;
     std::vector<uint8_t> rgba_;
     Progress progress_;
+    std::string failure_;
 };
 
 // The command's sound in the output's sample format; what the sound lacks is silence.
@@ -131,6 +140,8 @@ std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
 ExportReport runAfterEffectsExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
+    checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, pictures.frames,
+                     options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const ae_host::OutputSpecSettings settings = outputSettingsOf(options, pictures.frames);
 
     ae_host::AfterEffectsHost host;
@@ -155,7 +166,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     ExportReport report;
     report.videoSummary = videoSummaryOf(module, spec);
     report.audioSummary = audioSummaryOf(settings);
-    WorldPainter painter(std::move(pictures.source), pictures.frames);
+    WorldPainter painter(std::move(pictures.source), options, pictures.frames);
     SoundChunks sound(options, settings);
     ae_host::RenderSources sources;
     sources.picture = [&painter](int64_t frame, PF_EffectWorld& world, PF_PixelFormat format) {
@@ -170,10 +181,13 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     project.close();
     host.shutDown();
-    if (outcome.result != A_Err_NONE)
-        throw std::runtime_error(options.output + ": the render failed: " + outcome.failed + " answered " +
-                                 std::to_string(outcome.result) +
+    if (outcome.result != A_Err_NONE) {
+        const std::string why = painter.failure().empty()
+                                    ? outcome.failed + " answered " + std::to_string(outcome.result)
+                                    : outcome.failed + ": " + painter.failure();
+        throw std::runtime_error(options.output + ": the render failed: " + why +
                                  (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note));
+    }
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
     report.frames = outcome.frames;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -450,12 +451,19 @@ int32_t onFrame(uint32_t, uint32_t frame, uint32_t repeatCount, PPixHand rendere
 // A picture whose top row is white and opaque, and whose other rows are black and transparent.
 class WhiteTopRow : public premiere_host::SequencePictures {
 public:
-    void renderRows(int64_t, int width, int, int firstRow, int rows, uint8_t* rgba) override
+    // Media that give out after `frames` pictures.
+    explicit WhiteTopRow(int64_t frames = INT64_MAX) : frames_(frames) {}
+
+    bool renderRows(int64_t frame, int width, int, int firstRow, int rows, uint8_t* rgba) override
     {
         std::memset(rgba, 0, size_t(width) * size_t(rows) * 4);
         if (firstRow == 0)
             std::memset(rgba, 255, size_t(width) * 4);
+        return frame < frames_;
     }
+
+private:
+    int64_t frames_;
 };
 
 TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
@@ -497,6 +505,13 @@ TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
     EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), prSuiteError_InvalidParameter);
     EXPECT_EQ(host_.renderLoop().refusal(),
               "frames of 16385x4 cannot be rendered: each side is 1 to 16384 pixels");
+    // Media that give out stop the loop, which fails and says where.
+    host_.params().setInt(kPrVideoWidth, 8);
+    host_.renderLoop().setPictures(std::make_unique<WhiteTopRow>(4));
+    LoopCallback shortOfMedia{ppix, 4, -1, {}};
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &shortOfMedia), prSuiteError_Failed);
+    EXPECT_EQ(shortOfMedia.seen.size(), 3u);  // frames 0, 1 and 2 to 4
+    EXPECT_EQ(host_.renderLoop().refusal(), "frame 5 of 8 could not be rendered");
     EXPECT_EQ(host_.frames().live(), 0u);
     basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
     basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
@@ -506,7 +521,7 @@ TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
 // Rows whose red is the row's number (modulo 256), asked for in bands that are recorded.
 class NumberedRows : public premiere_host::SequencePictures {
 public:
-    void renderRows(int64_t, int width, int, int firstRow, int rows, uint8_t* rgba) override
+    bool renderRows(int64_t, int width, int, int firstRow, int rows, uint8_t* rgba) override
     {
         bands.emplace_back(firstRow, rows);
         for (int y = firstRow; y < firstRow + rows; ++y)
@@ -515,6 +530,7 @@ public:
                 rgba[1] = rgba[2] = 0;
                 rgba[3] = 255;
             }
+        return true;
     }
     std::vector<std::pair<int, int>> bands;
 };
