@@ -1,5 +1,6 @@
 #include "plugin/premiere/exporter/export_render.h"
 
+#include "plugin/premiere/exporter/audio_pass.h"
 #include "plugin/premiere/exporter/export_inputs.h"
 #include "plugin/premiere/exporter/export_session.h"
 #include "plugin/premiere/exporter/export_settings.h"
@@ -16,25 +17,24 @@
 
 namespace {
 
-// A renderer for the attempt's sound track, made before the file is opened so that a host that
-// cannot render the sound leaves no file behind.
-std::unique_ptr<AudioRenderer> makeAudioRenderer(const ExportSettings& settings, const exDoExportRec& record,
-                                                 const ExportInputs& inputs)
+// What the attempt's sound track is rendered with, asked of the host before the file is opened:
+// a host that cannot render the sound or lend its memory leaves no file behind. Null without sound.
+std::unique_ptr<SoundTrackTools> makeSoundTrackTools(const ExportSettings& settings, const exDoExportRec& record,
+                                                     const ExportInputs& inputs)
 {
     if (!inputs.hasAudio)
         return nullptr;
-    return std::make_unique<AudioRenderer>(*settings.sequenceAudioSuite, record.pluginID, record.startTime,
-                                           inputs.channelType, inputs.hostSampleRate, inputs.ticksPerFrame);
+    return std::make_unique<SoundTrackTools>(settings, record, inputs);
 }
 
 void exportOnce(const exDoExportRec& record, ExportSettings& settings, const ExportInputs& inputs,
                 const MovieFile& movieFile, const MovieErrorCallback& onError, int& savedCode, bool reserveHeader)
 {
     EncoderPtr encoder = makeCheckedEncoder(inputs);
-    std::unique_ptr<AudioRenderer> audio = makeAudioRenderer(settings, record, inputs);
+    std::unique_ptr<SoundTrackTools> sound = makeSoundTrackTools(settings, record, inputs);
     movieFile.open();
     settings.exporter = createExporter(std::move(encoder), inputs, movieFile, onError, record, settings,
-                                       std::move(audio), savedCode, reserveHeader);
+                                       std::move(sound), savedCode, reserveHeader);
     exportLoop(record, settings, size_t(inputs.width) * inputs.frameDef.bytesPerPixel(), savedCode);
     settings.exporter->close();
 }

@@ -18,7 +18,7 @@ EncoderPtr makeCheckedEncoder(const ExportInputs& inputs)
 
 std::unique_ptr<Exporter> createExporter(EncoderPtr encoder, const ExportInputs& inputs, const MovieFile& movieFile,
                                          const MovieErrorCallback& onError, const exDoExportRec& record,
-                                         const ExportSettings& settings, std::unique_ptr<AudioRenderer> audio,
+                                         const ExportSettings& settings, std::unique_ptr<SoundTrackTools> sound,
                                          int& savedCode, bool reserveHeader)
 {
     const CodecDetails& details = CodecRegistry::details();
@@ -30,6 +30,6 @@ std::unique_ptr<Exporter> createExporter(EncoderPtr encoder, const ExportInputs&
         writer->addAudioStream(inputs.channels, inputs.sampleRate, 2, kAudioSigned);
     writer->writeHeader();
     if (inputs.hasAudio)
-        renderAndWriteAllAudio(record, settings, inputs, std::move(audio), *writer, savedCode);
+        renderAndWriteAllAudio(record, settings, inputs, std::move(sound), *writer, savedCode);
     return std::make_unique<Exporter>(std::move(encoder), std::move(writer));
 }
