@@ -6,11 +6,10 @@
 #include "plugin/premiere/exporter/export_settings.h"
 #include "plugin/premiere/exporter/frame_delivery.h"
 #include "plugin/premiere/exporter/host_movie_file.h"
+#include "plugin/shared/host_call_barrier.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"
-
-#include <cxxabi.h>
 
 #include <stdexcept>
 #include <string>
@@ -30,7 +29,7 @@ std::unique_ptr<SoundTrackTools> makeSoundTrackTools(const ExportSettings& setti
 void exportOnce(const exDoExportRec& record, ExportSettings& settings, const ExportInputs& inputs,
                 const MovieFile& movieFile, const MovieErrorCallback& onError, int& savedCode, bool reserveHeader)
 {
-    EncoderPtr encoder = makeCheckedEncoder(inputs);
+    EncoderPtr encoder = makeAttemptEncoder(inputs);
     std::unique_ptr<SoundTrackTools> sound = makeSoundTrackTools(settings, record, inputs);
     movieFile.open();
     settings.exporter = createExporter(std::move(encoder), inputs, movieFile, onError, record, settings,
@@ -79,17 +78,23 @@ int32_t doExport(exportStdParms*, exDoExportRec* record)
     if (!record->exportVideo)
         return exResult_None;
     const ExportSettings& settings = *static_cast<const ExportSettings*>(record->privateData);
-    try {
-        renderAndWriteAllVideo(*record, savedCode);
+    const bool exported = guardHostCall(
+        false,
+        [&] {
+            renderAndWriteAllVideo(*record, savedCode);
+            return true;
+        },
+        [&](const char* what) {
+            if (what) {
+                KST_ERROR("exception thrown during export", what);
+                settings.reportError(what);
+            } else {
+                KST_ERROR("unknown exception thrown during export");
+                settings.reportError("unspecified error while rendering and writing video");
+            }
+        });
+    if (exported)
         return exResult_None;
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::exception& error) {
-        KST_ERROR("exception thrown during export", error.what());
-        settings.reportError(error.what());
-    } catch (...) {
-        KST_ERROR("unknown exception thrown during export");
-        settings.reportError("unspecified error while rendering and writing video");
-    }
+    // The host's own code, where a failed host call left one.
     return savedCode != 0 ? savedCode : exResult_ExportFailed;
 }

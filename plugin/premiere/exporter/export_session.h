@@ -10,10 +10,9 @@
 
 #include <memory>
 
-// The encoder of one attempt, from the codec registry. Made before the output file is opened, as
-// is the check of what the movie holds: whatever the codec or the movie refuses is refused while
-// an existing movie at the output is still whole. Throws what the codec or the movie refuses.
-EncoderPtr makeCheckedEncoder(const ExportInputs& inputs);
+// The encoder of one attempt (plugin/shared/checked_encoder.h), made before the output file is
+// opened. Throws what the codec or the movie refuses.
+EncoderPtr makeAttemptEncoder(const ExportInputs& inputs);
 
 // The export session of one attempt over the encoder: the movie writer with its sound stream and
 // header (reserving header space when asked), the whole sound track rendered with `sound` (null
