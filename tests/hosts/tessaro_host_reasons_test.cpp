@@ -117,7 +117,8 @@ TEST_F(TessaroHostReasons, SoundTheImporterDoesNotReadRefusesTheMovieSayingWhy)
 }
 
 // Exports the plug-ins refuse, on both hosts: the reason the plug-in knows (or, where the host
-// itself would not render, the host's) follows the host's answer.
+// itself would not render, the host's) follows the host's answer, and with nothing written the
+// program exits as for any refusal.
 TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
 {
     const std::string missing = path("missing/out.mov");
@@ -136,7 +137,7 @@ TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
     };
     for (const auto& c : cases) {
         const ProgramResult result = host_test::tessaroHost(c.arguments);
-        EXPECT_NE(result.exitCode, 0) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(c.arguments) << "\n" << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << ::testing::PrintToString(c.arguments) << "\n"
                                                                 << result.err;
         EXPECT_FALSE(std::filesystem::exists(movie)) << ::testing::PrintToString(c.arguments);
