@@ -116,6 +116,25 @@ TEST_F(TessaroHostReasons, SoundTheImporterDoesNotReadRefusesTheMovieSayingWhy)
     }
 }
 
+// A sample table that lists fewer samples than the movie has frames: the frames past it are
+// missing, and the user reads that the movie is damaged rather than FFmpeg's word for its -1.
+TEST_F(TessaroHostReasons, FramesADamagedSampleTableLacksAreCalledDamaged)
+{
+    std::string bytes = exportedMovie(dir_ / "whole.mov", {"--no-audio"});
+    const movie_test::Atom sizes = movie_test::trackBox(bytes, 0, {"mdia", "minf", "stbl", "stsz"});
+    movie_test::putBigEndian32(bytes, sizes.offset + 16, 1);  // its sample count
+    test_support::writeFile(dir_ / "damaged.mov", bytes);
+
+    for (const std::vector<std::string>& road : {std::vector<std::string>{}, std::vector<std::string>{"--async"}}) {
+        const ProgramResult result = import(path("damaged.mov"), road);
+        const std::string what = road.empty() ? "synchronous" : "asynchronous";
+        EXPECT_EQ(result.exitCode, 1) << what << "\n" << result.err;
+        EXPECT_NE(result.err.find("could not seek to read frame 1 - the movie is damaged: it has no sample at that time"),
+                  std::string::npos)
+            << what << "\n" << result.err;
+    }
+}
+
 // Exports the plug-ins refuse, on both hosts: the reason the plug-in knows (or, where the host
 // itself would not render, the host's) follows the host's answer, and with nothing written the
 // program exits as for any refusal.
