@@ -116,6 +116,33 @@ TEST_F(TessaroHostReasons, SoundTheImporterDoesNotReadRefusesTheMovieSayingWhy)
     }
 }
 
+// An output the system will not take says why on both hosts, in the system's words after the
+// plug-in's text: a missing folder, a folder, a name too long, and a disk with no room left (not
+// "Input/output error").
+TEST_F(TessaroHostReasons, OutputsTheSystemRefusesSayWhy)
+{
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {path("missing/out.mov"), "couldn't open output file: No such file or directory"},
+        {dir_.path().string(), "couldn't open output file: Is a directory"},
+        {path(std::string(300, 'm') + ".mov"), "couldn't open output file: File name too long"},
+        {"/dev/full", ": No space left on device"},
+    };
+    for (const char* host : {"premiere", "aftereffects"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(host) + " " + c.output;
+            const ProgramResult result =
+                host_test::tessaroHost({"export", c.output, "--host", host, "--size", "16x16", "--frames", "2"});
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_NE(result.err.find("plug-in error: "), std::string::npos) << what << "\n" << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << what << "\n" << result.err;
+            EXPECT_EQ(result.err.find("Input/output error"), std::string::npos) << what << "\n" << result.err;
+        }
+    }
+}
+
 // A sample table that lists fewer samples than the movie has frames: the frames past it are
 // missing, and the user reads that the movie is damaged rather than FFmpeg's word for its -1.
 TEST_F(TessaroHostReasons, FramesADamagedSampleTableLacksAreCalledDamaged)
