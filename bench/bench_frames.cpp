@@ -20,11 +20,11 @@ BenchHostFrame makeHostFrame(uint32_t width, uint32_t height, uint32_t format, u
     return {std::move(host.pixels), host.rowBytes};
 }
 
-EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality)
+EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality, CodecAlpha alpha)
 {
     const CodecDetails& details = CodecRegistry::details();
     return CodecRegistry::codec()->encoderFactory(std::make_unique<EncoderParametersBase>(
-        FrameDef(int(width), int(height), format), kCodecAlphaPresent, details.fourCC, false,
+        FrameDef(int(width), int(height), format), alpha, details.fourCC, false,
         std::array<uint32_t, 2>{0, 0}, quality));
 }
 

@@ -23,8 +23,9 @@ struct BenchHostFrame {
 // Picture `frame` of makeBenchPicture, laid out in `format`.
 BenchHostFrame makeHostFrame(uint32_t width, uint32_t height, uint32_t format, uint32_t frame = 0);
 
-// The codec's encoder for frames of this size and format, with alpha, at this quality.
-EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality);
+// The codec's encoder for frames of this size and format, with alpha unless told, at this quality.
+EncoderPtr makeEncoder(uint32_t width, uint32_t height, uint32_t format, int quality,
+                       CodecAlpha alpha = kCodecAlphaPresent);
 
 // An export session writing a movie of frames of this size and format to `path` at quality 4 and
 // 30 frames/s, its header written; `frames` is the expected count (0: unknown).

@@ -129,6 +129,12 @@ void MovieReader::open(std::array<char, 4> codecTag)
         throw std::runtime_error("format could not open input");  // the failed open freed the context
     formatContext_.reset(context);
 
+    // The durations the tracks give. Finding the stream information replaces the duration of a
+    // stream none of whose packets it could read (sound cut off with the end of the file) with the
+    // whole movie's: sound the file never held.
+    std::vector<int64_t> trackDurations;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        trackDurations.push_back(context->streams[i]->duration);
     if (avformat_find_stream_info(context, nullptr) < 0)
         throw std::runtime_error("Failed to retrieve input stream information");
 
@@ -152,8 +158,12 @@ void MovieReader::open(std::array<char, 4> codecTag)
     rateNumerator_ = video.r_frame_rate.num / g;
     rateDenominator_ = video.r_frame_rate.den / g;
 
-    if (audioIndex_ != -1 && !prepareAudio())
-        audioIndex_ = -1;
+    if (audioIndex_ != -1) {
+        const bool tracked = size_t(audioIndex_) < trackDurations.size() &&
+                             trackDurations[size_t(audioIndex_)] != AV_NOPTS_VALUE;
+        if (!prepareAudio(tracked ? trackDurations[size_t(audioIndex_)] : context->streams[audioIndex_]->duration))
+            audioIndex_ = -1;
+    }
     // The demuxer need not even look at the samples of streams that are never read.
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (int(i) != videoIndex_ && int(i) != audioIndex_)
@@ -169,7 +179,7 @@ void MovieReader::chooseVideoStream(const AVStream& stream)
     numFrames_ = std::max<int64_t>(stream.nb_frames, 0);
 }
 
-bool MovieReader::prepareAudio()
+bool MovieReader::prepareAudio(int64_t streamDuration)
 {
     const AVStream& stream = *formatContext_->streams[audioIndex_];
     // The thrown text is the same for every codec; the log says which one it was.
@@ -187,14 +197,14 @@ bool MovieReader::prepareAudio()
                       std::to_string(stream.time_base.den) + " at " + std::to_string(def.sampleRate) + " Hz");
         return false;
     }
-    if (stream.duration < 0)
+    if (streamDuration < 0)
         throw std::runtime_error(kDurationOutOfRange);
-    if (!timeBase->isOnSample(stream.duration)) {
+    if (!timeBase->isOnSample(streamDuration)) {
         leaveSoundOut(kBetweenSamples);
         return false;
     }
     // The whole track is allocated now: the file must be able to hold what its header claims.
-    const int64_t duration = timeBase->toSampleFrames(stream.duration);
+    const int64_t duration = timeBase->toSampleFrames(streamDuration);
     const size_t frameBytes = size_t(def.bytesPerSample) * size_t(def.channels);
     const int64_t limit = fileSize_ >= 0 ? fileSize_ : kUnknownFileAudioBytes;
     if (uint64_t(duration) > uint64_t(limit) / frameBytes)

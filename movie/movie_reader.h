@@ -85,7 +85,8 @@ private:
     void open(std::array<char, 4> codecTag);
     void chooseVideoStream(const AVStream& stream);
     // False, with the reason in the log, when the sound's timestamps cannot be taken as samples.
-    bool prepareAudio();
+    // The duration is in the stream's time base.
+    bool prepareAudio(int64_t streamDuration);
     // Reads packets until one of stream `index` arrives; answers the demuxer's result.
     int readPacketOf(int index);
     void closeFile();

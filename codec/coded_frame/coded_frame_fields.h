@@ -161,6 +161,8 @@ constexpr uint32_t kAlphaLevels = 255;
 constexpr uint32_t kAlphaIndexLevels = 7;
 // The high bit of every sub-block's mode: set exactly for the coded ones.
 constexpr uint32_t kAlphaCodedModeBits = 0xAAAAAAAAu;
+// The mode word of a block whose sixteen sub-blocks are all opaque.
+constexpr uint32_t kAlphaAllOpaque = 0x55555555u;
 
 constexpr uint32_t countbits(uint32_t value) { return uint32_t(std::popcount(value)); }
 

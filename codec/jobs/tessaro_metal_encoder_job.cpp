@@ -38,13 +38,16 @@ void TessaroMetalEncoderJob::doCopyExternalToLocal(const uint8_t* hostPixels, si
     // most pictures far less than the unpacked capacity, which is the size of the picture itself.
     PooledBuffer pooled(g_bufCache, codedCapacity_);
 
-    // Every coded frame carries an alpha layer, whatever the job's alpha setting.
+    // Every coded frame carries an alpha layer, whatever the job's alpha setting, since readers
+    // expect one; without alpha the layer says opaque, so that the picture's own alpha (a
+    // transparent source's zeros) does not come back in a movie that claims to have none.
     attributes_ = TessaroFrameAttributes_t{};
     attributes_.width = width;
     attributes_.height = height;
     attributes_.bytesPerPixel = uint32_t(frameDef_.bytesPerPixel());
     attributes_.quality = uint32_t(quality_);
     attributes_.hasAlpha = true;
+    attributes_.opaqueAlpha = alpha_ == kCodecAlphaNone;
     attributes_.reset = false;
 
     // The picture goes straight where the processor reads it: no copy of its own, no second copy

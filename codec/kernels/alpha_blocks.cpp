@@ -127,6 +127,14 @@ void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, Dev
     output.store(uint64_t(cb.AlphaControlWordOffset) + 2 * blockIndex, modes);
 }
 
+void CS_EncodeOpaqueAlphaBlocks(const EncodeCB& cb, DeviceWords output, metal::uint2 block)
+{
+    if (block.x >= cb.NumChromaBlocksX || block.y >= cb.NumChromaBlocksY)
+        return;
+    const uint64_t blockIndex = uint64_t(cb.NumChromaBlocksX) * block.y + block.x;
+    output.store(uint64_t(cb.AlphaControlWordOffset) + 2 * blockIndex, kAlphaAllOpaque);
+}
+
 void CS_WriteAlphaData(const EncodeCB& cb, DeviceWords chromaBlockCount, DeviceWords alphaData, DeviceWords output,
                        metal::uint2 position)
 {
@@ -152,6 +160,12 @@ void CS_EncodeAlphaBlocks(const metal::KernelArguments& arguments, const metal::
     const metal::texture2d& input = arguments.texture(kInputTexture);
     const DeviceWords alphaData(arguments.buffer(kAlphaDataBuffer));
     const DeviceWords output(arguments.buffer(kOutputBuffer));
+    if (arguments.constant<uint32_t>(kOpaqueAlpha) != 0) {
+        metal::forEachThread(group, [&](metal::uint2 position) {
+            kernels::CS_EncodeOpaqueAlphaBlocks(cb, output, position);
+        });
+        return;
+    }
     metal::forEachThread(group, [&](metal::uint2 position) {
         kernels::CS_EncodeAlphaBlocks(cb, input, alphaData, output, position);
     });

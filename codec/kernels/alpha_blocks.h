@@ -29,6 +29,11 @@ AlphaSubBlockCode EncodeAlphaBlock(const float (&alpha)[16]);
 void CS_EncodeAlphaBlocks(const EncodeCB& cb, const metal::texture2d& input, DeviceWords alphaData,
                           DeviceWords output, metal::uint2 block);
 
+// One invocation per chroma block (x, y) of a frame whose alpha is not kept: every sub-block opaque,
+// no payloads; what CS_EncodeAlphaBlocks writes for a picture that is opaque everywhere, without
+// reading one.
+void CS_EncodeOpaqueAlphaBlocks(const EncodeCB& cb, DeviceWords output, metal::uint2 block);
+
 // One invocation per block index b < N (position x): copies the block's payloads from the alpha
 // data buffer to ChromaDataOffset + chroma data size + its start.
 void CS_WriteAlphaData(const EncodeCB& cb, DeviceWords chromaBlockCount, DeviceWords alphaData, DeviceWords output,

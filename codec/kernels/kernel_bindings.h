@@ -69,6 +69,9 @@ constexpr unsigned kAlphaDataCountBuffer = 8;  // not used
 constexpr unsigned kAlphaDataBuffer = 9;       // 32 words per chroma block
 constexpr unsigned kOutputBuffer = 10;         // the coded frame
 constexpr unsigned kInputTexture = 0;
+// Buffer: uint32 set with setBytes. Not 0: every sub-block opaque, the picture's alpha not read (a
+// frame whose alpha is not kept). Nothing bound reads as 0.
+constexpr unsigned kOpaqueAlpha = 11;
 } // namespace encodeAlphaBlocks
 
 // Chroma block per invocation; grid ceil(NumChromaBlocksX/8) x ceil(NumChromaBlocksY/8) of 8 x 8.

@@ -137,6 +137,8 @@ void TessaroProcessorInterface::encodeAlphaBlocksWithCB(EncodeCB* cb, const MTL:
     encoder->setBuffer(_alphaDataBuffer.get(), 0, kAlphaDataBuffer);
     encoder->setBuffer(_outputByteStreamBuffer.get(), 0, kOutputBuffer);
     encoder->setTexture(inputTexture, kInputTexture);
+    const uint32_t opaque = _bOpaqueAlpha ? 1 : 0;
+    encoder->setBytes(&opaque, sizeof opaque, kOpaqueAlpha);
     dispatchGrid(*encoder, Dispatch{{cw0, ch0, 1}, {1, 1, 1}});
     encoder->endEncoding();
 }

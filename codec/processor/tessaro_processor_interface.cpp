@@ -220,6 +220,7 @@ void TessaroProcessorInterface::encodeTessaroFrame(const uint8_t* input, const T
     if (att.reset)
         _numFramesEncoded = 0;
     _bHasAlpha = att.hasAlpha;
+    _bOpaqueAlpha = att.opaqueAlpha;
     _qualitySetting = att.quality;
     useResourcesFor(att.width, att.height, att.bytesPerPixel);
 

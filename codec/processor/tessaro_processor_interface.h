@@ -104,6 +104,7 @@ private:
     uint32_t _imageBPP = 0;
     uint32_t _qualitySetting = 0;
     bool _bHasAlpha = false;
+    bool _bOpaqueAlpha = false;  // with _bHasAlpha: the alpha layer codes every pixel opaque
     uint32_t _numFramesEncoded = 0;
 
     bool haveResources_ = false;        // every tested resource exists for _imageWidth, _imageHeight, _imageBPP

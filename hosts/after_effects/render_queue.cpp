@@ -1,10 +1,10 @@
 #include "hosts/after_effects/render_queue.h"
 
 #include "hosts/after_effects/world_pixels.h"
+#include "hosts/unicode_text/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +45,15 @@ bool succeeded(RenderOutcome& outcome, const char* callback, A_Err result)
     return result == A_Err_NONE;
 }
 
+bool rendered(RenderOutcome& outcome, int64_t frame, int64_t frames, bool painted)
+{
+    if (!painted && outcome.result == A_Err_NONE) {
+        outcome.result = A_Err_GENERIC;
+        outcome.failed = "frame " + std::to_string(frame) + " of " + std::to_string(frames) + " could not be rendered";
+    }
+    return painted;
+}
+
 int64_t soundFramesIn(const A_Time& time, A_FpLong rate)
 {
     return time.scale == 0 ? 0 : int64_t(std::floor(double(time.value) * rate / double(time.scale)));
@@ -54,9 +63,12 @@ int64_t soundFramesIn(const A_Time& time, A_FpLong rate)
 
 int64_t frameCountOf(const OutputSpecSettings& settings)
 {
-    if (settings.duration.scale == 0)
+    if (settings.duration.scale == 0 || settings.duration.value <= 0 || settings.framesPerSecond <= 0)
         return 0;
-    return int64_t(settings.duration.value) * settings.framesPerSecond / 65536 / int64_t(settings.duration.scale);
+    // duration × rate = units / perFrame frames, rounded to the nearest (halves up).
+    const __int128 units = __int128(settings.duration.value) * settings.framesPerSecond;
+    const __int128 perFrame = __int128(65536) * settings.duration.scale;
+    return int64_t((2 * units + perFrame) / (2 * perFrame));
 }
 
 int64_t soundFramesBefore(int64_t frame, const OutputSpecSettings& settings)
@@ -105,15 +117,6 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-namespace {
-
-std::string utf8Path(const OutputSpecSettings& settings)
-{
-    return std::filesystem::path(settings.path).string();
-}
-
-} // namespace
-
 RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sources, const RenderPlan& plan)
 {
     const OutputSpecSettings settings = host_.outputSpecs().at(spec).settings;
@@ -121,29 +124,34 @@ RenderOutcome RenderQueue::render(AEIO_OutSpecH spec, const RenderSources& sourc
     if (!succeeded(outcome, "AEIO_StartAdding", module_.startAdding(spec)))
         return outcome;
     // The module made or emptied the output as it started; should the render fail, that file goes.
-    const std::optional<host_support::OutputIdentity> begun = host_support::regularFileAt(utf8Path(settings));
+    // A path that is not UTF-16 (a surrogate without its other half) names no file it could have made.
+    const std::optional<std::string> path = host_support::utf8FromUtf16(settings.path);
+    const std::optional<host_support::OutputIdentity> begun = path ? host_support::regularFileAt(*path) : std::nullopt;
     {
         RenderWorld world(host_.worlds(), settings, plan.rowPadding);
         SoundCursor sound(module_, spec, sources, plan, settings);
         const int64_t frames = frameCountOf(settings);
+        // The composition's sound lasts as long as it does, whatever its last frame lasts at the
+        // 16.16 rate.
+        const int64_t soundEnd = soundFramesIn(settings.duration, settings.soundRate);
         bool going = true;
         for (size_t run = 0; going && outcome.frames < frames; ++run) {
             const int64_t first = outcome.frames;
             const int64_t count = std::min<int64_t>(std::max<A_long>(1, plan.runs[run % plan.runs.size()]), frames - first);
-            going = sources.picture(first, world.world(), world.format()) &&
-                    sound.deliverUpTo(soundFramesBefore(first + count, settings), outcome) &&
+            going = rendered(outcome, first, frames, sources.picture(first, world.world(), world.format())) &&
+                    sound.deliverUpTo(std::min(soundFramesBefore(first + count, settings), soundEnd), outcome) &&
                     succeeded(outcome, "AEIO_AddFrame",
                               module_.addFrame(spec, A_long(first), A_long(count), &world.world()));
             if (going)
                 outcome.frames += count;
         }
         if (going)
-            sound.deliverUpTo(soundFramesIn(settings.duration, settings.soundRate), outcome);
+            sound.deliverUpTo(soundEnd, outcome);
     }
     if (plan.end)
         succeeded(outcome, "AEIO_EndAdding", module_.endAdding(spec));
     if (outcome.result != A_Err_NONE && begun)
-        outcome.discarded = host_support::discardFailedOutput(utf8Path(settings), *begun);
+        outcome.discarded = host_support::discardFailedOutput(*path, *begun);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "hosts/premiere/export_files.h"
 
+#include "hosts/premiere/host_text.h"
 #include "platform/premiere_sdk/pr_export_suites.h"
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@ ExportFiles::~ExportFiles()
 
 int32_t ExportFiles::add(const std::string& path)
 {
+    // Premiere Pro hands the plug-in every path in UTF-16: a name that is no UTF-8 has no such form.
+    utf16FromUtf8(path, "the output");
     std::lock_guard<std::mutex> lock(mutex_);
     File file;
     file.path = path;

@@ -23,7 +23,8 @@ public:
     ExportFiles(const ExportFiles&) = delete;
     ExportFiles& operator=(const ExportFiles&) = delete;
 
-    // A new file object for the path.
+    // A new file object for the path. Throws host_support::NotUnicodeText when the path is not
+    // UTF-8, which the plug-in could not be given.
     int32_t add(const std::string& path);
 
     prSuiteError open(int32_t fileObject);

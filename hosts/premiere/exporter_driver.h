@@ -38,6 +38,7 @@ public:
     int32_t queryOutputSettings(exQueryOutputSettingsRec& query);
     // Fills in the plug-in identifier, file type and private data of the record.
     int32_t doExport(exDoExportRec& record);
+    // Throws host_support::NotUnicodeText when the extension the plug-in wrote is not UTF-16.
     int32_t queryFileExtension(std::string& extension);
     int32_t endInstance();
     int32_t shutdown();

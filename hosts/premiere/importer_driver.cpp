@@ -66,7 +66,7 @@ int32_t ImporterDriver::getPrefs(imGetPrefsRec& prefs)
 
 int32_t ImporterDriver::openFile(const std::string& path, int32_t importerID)
 {
-    const std::u16string path16 = utf16FromUtf8(path);
+    const std::u16string path16 = utf16FromUtf8(path, "the file");
     imFileOpenRec8 open{};
     open.fileInfo.fileType = fileType_;
     open.fileInfo.filePath = reinterpret_cast<const prUTF16Char*>(path16.c_str());

@@ -30,6 +30,8 @@ public:
     int32_t getIndPixelFormat(uint64_t index, prPixelFormat& format);
     int32_t getPrefs(imGetPrefsRec& prefs);
 
+    // Throws host_support::NotUnicodeText, before the plug-in is called, when the path is not
+    // UTF-8: the plug-in takes it as UTF-16, which has no form of it.
     int32_t openFile(const std::string& path, int32_t importerID = 1);
     int32_t getInfo(imFileInfoRec8& info);
     // The frame shown at `time`; `format` is the frame wanted, and receives what the plug-in

@@ -135,10 +135,14 @@ prSuiteError RenderLoop::run(PremiereHost& host, const exRenderLoopParams* param
         for (uint32_t at = 0; at < plan.frames;) {
             const auto repeat = plan.repeats.find(at);
             const uint32_t count = repeat == plan.repeats.end() ? 1 : repeat->second;
+            bool rendered = false;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                pictures_->render(at, plan.width, plan.height, rgba.data());
+                rendered = pictures_->render(at, plan.width, plan.height, rgba.data());
             }
+            if (!rendered)
+                return refuse(prSuiteError_Failed, "frame " + std::to_string(at) + " of " +
+                                                       std::to_string(plan.frames) + " could not be rendered");
             layOutPicture(rgba.data(), plan.width, plan.height, params->finalPixelFormat, pixels, rowBytes);
             record({pass, at, count});
             const int32_t result = onFrameComplete(pass, at, count, frame.handle(), callbackData);

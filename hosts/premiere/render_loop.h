@@ -19,7 +19,8 @@ class PremiereHost;
 // pictures into a frame buffer of the pixel format the exporter asks for, at the size and frame
 // duration of the exporter's parameters, and hands each to the exporter's callback in frame
 // order. Like a real host it may hand over one frame standing for several (a repeat count), and
-// it stops at the first non-zero answer of the callback and answers that.
+// it stops at the first non-zero answer of the callback and answers that. A frame the sequence's
+// media cannot give stops it too, answering prSuiteError_Failed.
 class RenderLoop {
 public:
     // One call of the exporter's callback.
@@ -48,8 +49,8 @@ public:
     std::vector<Delivery> deliveries() const;
     // Frames the last loop handed over, repetitions included.
     int64_t framesDelivered() const;
-    // Why the host refused the last loop it was asked for, as it would tell its user; empty when
-    // it rendered.
+    // Why the host refused the last loop it was asked for, or stopped it short of its frames, as it
+    // would tell its user; empty when it rendered every frame.
     std::string refusal() const;
 
 private:

@@ -9,7 +9,7 @@ namespace {
 
 class TestCard : public SequencePictures {
 public:
-    void render(int64_t frame, int width, int height, uint8_t* rgba) override
+    bool render(int64_t frame, int width, int height, uint8_t* rgba) override
     {
         // A bar that moves one column per frame, over gradients that every frame shifts.
         const int bar = int(frame % std::max(width, 1));
@@ -23,6 +23,7 @@ public:
                 rgba[3] = uint8_t(128 + x * 127 / std::max(width - 1, 1));
             }
         }
+        return true;
     }
 };
 

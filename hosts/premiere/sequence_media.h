@@ -10,8 +10,9 @@ namespace premiere_host {
 class SequencePictures {
 public:
     virtual ~SequencePictures() = default;
-    // Picture `frame` at width x height: 8-bit R G B A, top row first, rows packed.
-    virtual void render(int64_t frame, int width, int height, uint8_t* rgba) = 0;
+    // Picture `frame` at width x height: 8-bit R G B A, top row first, rows packed. False when the
+    // sequence's media cannot give it (they went missing or were cut short): the export fails.
+    virtual bool render(int64_t frame, int width, int height, uint8_t* rgba) = 0;
 };
 
 // The sound of the sequence, as the host's audio renderers mix it down.

@@ -2,6 +2,8 @@
 
 #include "command_line.h"
 #include "file_kinds.h"
+#include "host_names.h"
+#include "movie_length.h"
 #include "options_dialog.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
@@ -22,20 +24,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <tuple>
 
 namespace {
 
 constexpr int kDefaultSoundRate = 48000;
-constexpr int kDefaultChannels = 2;
 
 // The output's settings as the render queue item and its output module give them.
 ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64_t frames)
 {
     ae_host::OutputSpecSettings settings;
-    settings.path = std::filesystem::path(options.output).u16string();
+    settings.path = pluginFileName(options.output, "the movie to export");
     settings.width = options.width;
     settings.height = options.height;
     settings.depth = A_short(options.depth * (options.alpha ? 4 : 3));
@@ -48,26 +48,34 @@ ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64
 }
 
 // The command's pictures painted into the render's worlds.
+// A picture the source cannot give fails the render, and is said why.
 class WorldPainter {
 public:
-    WorldPainter(std::unique_ptr<PictureSource> source, int64_t frames)
-        : source_(std::move(source)), progress_("exporting frame", frames)
+    WorldPainter(std::unique_ptr<PictureSource> source, const ExportOptions& options, int64_t frames)
+        : source_(std::move(source)), options_(options), progress_("exporting frame", frames)
     {
     }
 
     bool operator()(int64_t frame, PF_EffectWorld& world, PF_PixelFormat format)
     {
-        if (!source_->render(frame, rgba_) || rgba_.size() != size_t(world.width) * size_t(world.height) * 4)
+        if (!source_->render(frame, rgba_) || rgba_.size() != size_t(world.width) * size_t(world.height) * 4) {
+            failure_ = missingPictureReason(options_.video, world.width, world.height, frame);
             return false;
+        }
         ae_host::paintWorld(rgba_.data(), world, format);
         progress_.update(frame + 1);
         return true;
     }
 
+    // Why a picture was missing; empty when none was.
+    const std::string& failure() const { return failure_; }
+
 private:
     std::unique_ptr<PictureSource> source_;
+    const ExportOptions& options_;
     std::vector<uint8_t> rgba_;
     Progress progress_;
+    std::string failure_;
 };
 
 // The command's sound in the output's sample format; what the sound lacks is silence.
@@ -148,6 +156,8 @@ std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
 ExportReport runAfterEffectsExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
+    checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, pictures.frames,
+                     options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const ae_host::OutputSpecSettings settings = outputSettingsOf(options, pictures.frames);
 
     ae_host::AfterEffectsHost host;
@@ -172,7 +182,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     ExportReport report;
     report.videoSummary = videoSummaryOf(module, spec);
     report.audioSummary = audioSummaryOf(settings);
-    WorldPainter painter(std::move(pictures.source), pictures.frames);
+    WorldPainter painter(std::move(pictures.source), options, pictures.frames);
     SoundChunks sound(options, settings);
     ae_host::RenderSources sources;
     sources.picture = [&painter](int64_t frame, PF_EffectWorld& world, PF_PixelFormat format) {
@@ -189,8 +199,10 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
     project.close();
     host.shutDown();
     if (outcome.result != A_Err_NONE) {
-        const std::string failure = options.output + ": the render failed: " + outcome.failed + " answered " +
-                                    std::to_string(outcome.result) +
+        const std::string why = painter.failure().empty()
+                                    ? outcome.failed + " answered " + std::to_string(outcome.result)
+                                    : outcome.failed + ": " + painter.failure();
+        const std::string failure = options.output + ": the render failed: " + why +
                                     (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note);
         // The module refused the render at its start, with nothing written: a refusal like the
         // program's own.

@@ -3,9 +3,11 @@
 #include "after_effects_export.h"
 #include "command_line.h"
 #include "file_kinds.h"
+#include "host_names.h"
 #include "premiere_export.h"
 #include "same_file.h"
 #include "sequence_rate.h"
+#include "sound_source.h"
 
 #include "hosts/after_effects/dialog_script.h"
 
@@ -57,6 +59,8 @@ std::string dialogScriptOf(const std::string& given)
     if (given.empty() || given[0] != '@')
         return given;
     const std::string path = given.substr(1);
+    // A pipe would be waited on for ever; a device never ends.
+    requireRegularFile(path, "--dialog @FILE");
     std::ifstream file(path, std::ios::binary);
     std::string steps(kLargestDialogScript + 1, '\0');
     file.read(steps.data(), std::streamsize(steps.size()));
@@ -139,9 +143,12 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    pluginFileName(options.output, "the movie to export");
     requireRegularFile(options.video, "--video");
     requireRegularFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio});
+    if (options.withAudio)
+        requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
     refuseUnseekableOutput(options.output);
     return road->run(options);
 }

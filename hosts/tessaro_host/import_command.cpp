@@ -3,11 +3,13 @@
 #include "command_line.h"
 #include "file_kinds.h"
 #include "frames_ahead.h"
+#include "host_names.h"
 #include "imported_movie.h"
 #include "plugin_folder.h"
 #include "progress.h"
 #include "same_file.h"
 
+#include "hosts/output_files/replacing_output.h"
 #include "hosts/premiere/importer_driver.h"
 #include "hosts/premiere/plugin_library.h"
 #include "hosts/premiere/premiere_host.h"
@@ -15,7 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <fstream>
+#include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -25,33 +28,16 @@ constexpr uint32_t kSoundBlock = 48000;
 // Far more than a player asks for ahead; each request holds a frame buffer.
 constexpr int64_t kMaxAhead = 256;
 
-std::ofstream outputFile(const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-    return out;
-}
+using host_support::ReplacingOutput;
 
-// Buffered bytes reach the file at the close: only a close that succeeds means the file holds them
-// (a full disk shows there, and not before, when what was written fits in the buffer).
-void finish(std::ofstream& out, const std::string& path)
+void writeSound(ImportedMovie& movie, ReplacingOutput& out, ImportReport& report)
 {
-    out.close();
-    if (out.fail())
-        throw std::runtime_error("cannot write " + path);
-}
-
-void writeSound(ImportedMovie& movie, const std::string& path, ImportReport& report)
-{
-    std::ofstream out = outputFile(path);
     std::vector<int16_t> pcm;
     for (int64_t start = 0; start < report.soundFrames; start += kSoundBlock) {
         const auto count = uint32_t(std::min<int64_t>(kSoundBlock, report.soundFrames - start));
         movie.readSound(start, count, pcm);
-        out.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * sizeof(int16_t)));
+        out.write(pcm.data(), pcm.size() * sizeof(int16_t));
     }
-    finish(out, path);
     report.audioFrames = report.soundFrames;
 }
 
@@ -105,15 +91,14 @@ namespace {
 // Every frame of the run, written in order: asked for one at a time, or through the asynchronous
 // importer `ahead` at a time.
 void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer, const ImportOptions& options,
-                  ImportReport& report)
+                  ReplacingOutput& out, ImportReport& report)
 {
     const int64_t first = options.first;
     const int64_t count =
         options.count < 0 ? report.movieFrames - first : std::min(options.count, report.movieFrames - first);
-    std::ofstream out = outputFile(options.output);
     Progress progress("importing frame", count);
     const auto write = [&](const std::vector<uint16_t>& rgba16) {
-        out.write(reinterpret_cast<const char*>(rgba16.data()), std::streamsize(rgba16.size() * 2));
+        out.write(rgba16.data(), rgba16.size() * sizeof(uint16_t));
         progress.update(++report.frames);
     };
     const auto start = std::chrono::steady_clock::now();
@@ -128,20 +113,49 @@ void importFrames(ImportedMovie& movie, premiere_host::ImporterDriver& importer,
         }
     }
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    finish(out, options.output);
 }
+
+// The import's outputs: every one made before any is written, and none put in place of what its
+// path held until the whole import has succeeded.
+struct ImportOutputs {
+    explicit ImportOutputs(const ImportOptions& options) : frames(options.output)
+    {
+        if (!options.audioOutput.empty())
+            sound.emplace(options.audioOutput);
+    }
+
+    // What may still fail is done for both before either replaces anything.
+    void commit()
+    {
+        if (sound)
+            sound->finish();
+        frames.finish();
+        if (sound)
+            sound->commit();
+        frames.commit();
+    }
+
+    ReplacingOutput frames;
+    std::optional<ReplacingOutput> sound;
+};
 
 } // namespace
 
 ImportReport runImport(const ImportOptions& options)
 {
     requireRegularFile(options.input, "the movie to import");
+    pluginFileName(options.input, "the movie to import");
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
+    refuseOneFileForTwoOutputs("--out", options.output, "--audio-out", options.audioOutput);
+    // A file-size limit then fails a write, which says so and leaves the outputs as they were,
+    // instead of ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     premiere_host::PremiereHost host;
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.plugins), "TessaroPremierePlugin"));
     refuseWritingOverLoadedFiles({options.output, options.audioOutput});
     premiere_host::ImporterDriver importer(host, plugin);
     ImportReport report;
+    std::optional<ImportOutputs> outputs;
     std::string failure;
     bool refused = false;
     try {
@@ -152,9 +166,10 @@ ImportReport runImport(const ImportOptions& options)
         if (options.first >= report.movieFrames)
             throw CommandRefused(options.input + " holds " + std::to_string(report.movieFrames) + " frames: --first " +
                                  std::to_string(options.first) + " is past its end");
-        if (!options.audioOutput.empty())
-            writeSound(movie, options.audioOutput, report);
-        importFrames(movie, importer, options, report);
+        outputs.emplace(options);
+        if (outputs->sound)
+            writeSound(movie, *outputs->sound, report);
+        importFrames(movie, importer, options, outputs->frames, report);
         movie.close();
     } catch (const CommandRefused& error) {
         failure = error.what();
@@ -170,5 +185,6 @@ ImportReport runImport(const ImportOptions& options)
         throw std::runtime_error(left.empty() ? failure : failure + "\nand the importer left behind:\n" + left);
     if (!left.empty())
         throw std::runtime_error("the importer left behind:\n" + left);
+    outputs->commit();
     return report;
 }

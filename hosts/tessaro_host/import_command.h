@@ -42,7 +42,9 @@ ImportOptions parseImportOptions(const std::vector<std::string>& words);
 // the frames from --first on at their times, each turned into 16-bit RGBA, and the whole sound as
 // 16-bit PCM. The frames are asked for one at a time, or with --async through the asynchronous
 // importer, --ahead at a time, and collected in order from another thread; both roads write the
-// same bytes. Throws CommandRefused when the importer refuses the movie or --first is past its end
-// (nothing is written), std::runtime_error when anything else fails or the importer leaves anything
-// of the host's behind.
+// same bytes. The outputs are made before either is written and replace what their paths held only
+// once all of it has succeeded (host_support::ReplacingOutput): on any failure they are as they
+// were. Throws CommandRefused when the movie's name is not UTF-8, the outputs are one file, the
+// importer refuses the movie or --first is past its end (nothing is written), std::runtime_error
+// when anything else fails or the importer leaves anything of the host's behind.
 ImportReport runImport(const ImportOptions& options);

@@ -17,13 +17,29 @@ void expect(int32_t answer, int32_t wanted, const std::string& what)
         throw std::runtime_error(what + " (importer answer " + std::to_string(answer) + ")");
 }
 
-// The host's float sample, -1 to 1, as a signed 16-bit one.
-int16_t sixteenBit(float value)
+// The factor that takes an importer's float sample, plus one, to the movie's own sample (counted
+// from its lowest value) on a 16-bit scale. The importer spreads the 2^n values of n-bit samples
+// evenly over -1 to 1, so each sample size needs its own factor: 8-bit samples land on their high
+// byte, as FFmpeg widens them, and 32-bit ones that hold 16-bit sound in their high half (After
+// Effects' 4-byte samples) come back exactly. With the 16-bit factor alone a 32-bit sample
+// 1 << 16 would come back as 0.
+double sixteenBitScale(int32_t sampleType)
+{
+    switch (sampleType) {
+    case prAudioSampleType_8BitUnsigned:
+    case prAudioSampleType_8BitSigned: return 255.0 / 2 * 256;
+    case prAudioSampleType_32Bit: return 4294967295.0 / 2 / 65536;
+    default: return 65535.0 / 2;
+    }
+}
+
+// The importer's float sample, -1 to 1, as a signed 16-bit one.
+int16_t sixteenBit(float value, double scale)
 {
     if (std::isnan(value))
         return 0;
     const double clamped = std::clamp(double(value), -1.0, 1.0);
-    return int16_t(std::lround((clamped + 1.0) * 32767.5 - 32768.0));
+    return int16_t(std::min(std::lround((clamped + 1.0) * scale), 65535L) - 32768);
 }
 
 } // namespace
@@ -115,9 +131,10 @@ void ImportedMovie::readSound(int64_t start, uint32_t count, std::vector<int16_t
     expect(importer_.importAudio(start, count, buffers.data()), imResult_None,
            "could not import the sound from sample frame " + std::to_string(start));
     interleaved.resize(size_t(count) * channels_.size());
+    const double scale = sixteenBitScale(info_.audioInfo.sampleType);
     for (size_t c = 0; c < channels_.size(); ++c)
         for (size_t i = 0; i < count; ++i)
-            interleaved[i * channels_.size() + c] = sixteenBit(channels_[c][i]);
+            interleaved[i * channels_.size() + c] = sixteenBit(channels_[c][i], scale);
 }
 
 void ImportedMovie::close()

@@ -48,17 +48,19 @@ int importCommand(const std::vector<std::string>& words)
 {
     const ImportOptions options = parseImportOptions(words);
     const ImportReport report = runImport(options);
-    std::printf("movie size: %dx%d\nmovie rate: %d/%d\nmovie frames: %lld\n", report.width, report.height,
-                report.rateNumerator, report.rateDenominator, static_cast<long long>(report.movieFrames));
+    // Frames or sound sent to standard output are not to be followed, or overwritten, by the report.
+    FILE* const out = isStandardOutput(options.output) || isStandardOutput(options.audioOutput) ? stderr : stdout;
+    std::fprintf(out, "movie size: %dx%d\nmovie rate: %d/%d\nmovie frames: %lld\n", report.width, report.height,
+                 report.rateNumerator, report.rateDenominator, static_cast<long long>(report.movieFrames));
     if (report.hasSound)
-        std::printf("movie sound: %d channels at %g Hz, %lld sample frames\n", report.channels,
-                    double(report.sampleRate), static_cast<long long>(report.soundFrames));
+        std::fprintf(out, "movie sound: %d channels at %g Hz, %lld sample frames\n", report.channels,
+                     double(report.sampleRate), static_cast<long long>(report.soundFrames));
     else
-        std::printf("movie sound: none\n");
-    std::printf("frames: %lld\nseconds: %.3f\nframes per second: %.1f\n", static_cast<long long>(report.frames),
-                report.seconds, report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
+        std::fprintf(out, "movie sound: none\n");
+    std::fprintf(out, "frames: %lld\nseconds: %.3f\nframes per second: %.1f\n", static_cast<long long>(report.frames),
+                 report.seconds, report.seconds > 0 ? double(report.frames) / report.seconds : 0.0);
     if (!options.audioOutput.empty())
-        std::printf("audio sample frames: %lld\n", static_cast<long long>(report.audioFrames));
+        std::fprintf(out, "audio sample frames: %lld\n", static_cast<long long>(report.audioFrames));
     return 0;
 }
 

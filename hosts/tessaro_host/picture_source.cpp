@@ -125,3 +125,17 @@ SequencePictures sequencePictures(const std::string& video, int width, int heigh
         throw CommandRefused(holds + ", fewer than the " + std::to_string(frames) + " asked for");
     return {makeRawVideoPictures(video, width, height), frames < 0 ? available : frames};
 }
+
+std::string missingPictureReason(const std::string& video, int width, int height, int64_t frame)
+{
+    const std::string asked = "picture " + std::to_string(frame) + " of ";
+    if (video.empty())
+        return asked + "the generated ones could not be made";
+    std::error_code error;
+    const uint64_t bytes = std::filesystem::file_size(video, error);
+    if (error)
+        return asked + video + " could not be read: " + error.message();
+    const uint64_t frameBytes = uint64_t(width) * uint64_t(height) * 4;
+    return asked + video + " could not be read: it holds " + std::to_string(bytes / frameBytes) +
+           " frames now (it was cut short during the export)";
+}

@@ -36,3 +36,7 @@ struct SequencePictures {
     int64_t frames = 0;
 };
 SequencePictures sequencePictures(const std::string& video, int width, int height, int64_t frames);
+
+// Why picture `frame` of the export's `video` (empty: generated pictures) could not be had, for
+// the user: the file as it is now, cut short during the export or gone.
+std::string missingPictureReason(const std::string& video, int width, int height, int64_t frame);

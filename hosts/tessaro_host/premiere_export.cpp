@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "file_kinds.h"
+#include "movie_length.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
 #include "progress.h"
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -23,27 +23,36 @@ namespace {
 using premiere_host::ParamChoice;
 
 constexpr const char* kAlphaParam = "TESSAROIncludeAlphaChannel";
+constexpr int kDefaultSoundRate = 44100;  // the exporter's
 
-// The command's pictures as the sequence the host renders; missing ones are black.
+// The command's pictures as the sequence the host renders. A picture the source cannot give
+// fails the export, and is said why.
 class SourcePictures : public premiere_host::SequencePictures {
 public:
-    SourcePictures(std::unique_ptr<PictureSource> source, int64_t frames)
-        : source_(std::move(source)), progress_("exporting frame", frames)
+    SourcePictures(std::unique_ptr<PictureSource> source, const ExportOptions& options, int64_t frames)
+        : source_(std::move(source)), options_(options), progress_("exporting frame", frames)
     {
     }
 
-    void render(int64_t frame, int width, int height, uint8_t* rgba) override
+    bool render(int64_t frame, int width, int height, uint8_t* rgba) override
     {
         // Straight into the host's picture: a frame of 1080p copied once more costs a millisecond.
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        if (!source_->renderInto(frame, rgba, bytes))
-            std::memset(rgba, 0, bytes);
+        if (!source_->renderInto(frame, rgba, size_t(width) * size_t(height) * 4)) {
+            failure_ = missingPictureReason(options_.video, width, height, frame);
+            return false;
+        }
         progress_.update(frame + 1);
+        return true;
     }
+
+    // Why a picture was missing; empty when none was.
+    const std::string& failure() const { return failure_; }
 
 private:
     std::unique_ptr<PictureSource> source_;
+    const ExportOptions& options_;
     Progress progress_;
+    std::string failure_;
 };
 
 // The command's sound as the sequence's: 16-bit samples on the host's float scale, channels the
@@ -118,7 +127,8 @@ void describeSequence(premiere_host::ExportSource& source, const ExportOptions& 
 
 // The exporter's answer, the errors it posted to the host's events and, when the host refused to
 // render the sequence, why.
-std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host::PremiereHost& host)
+std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host::PremiereHost& host,
+                      const SourcePictures& pictures)
 {
     std::string text = "the export failed (" + std::to_string(outcome.answer) + ")";
     for (const premiere_host::HostEvent& event : host.events().events())
@@ -126,6 +136,8 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host
             text += "\n  " + event.title + ": " + event.text;
     if (const std::string refusal = host.renderLoop().refusal(); !refusal.empty())
         text += "\n  the host did not render the sequence: " + refusal;
+    if (!pictures.failure().empty())
+        text += "\n  " + pictures.failure();
     if (!outcome.discarded.note.empty())
         text += "\n" + outcome.discarded.note;
     return text;
@@ -137,6 +149,8 @@ ExportReport runPremiereExport(const ExportOptions& options)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
     const int64_t frames = pictures.frames;
+    checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, frames,
+                     options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const prTime ticksPerFrame = premiereTicksPerFrame({options.rateNumerator, options.rateDenominator});
     premiere_host::ExportRequest request;
     request.output = options.output;
@@ -147,8 +161,11 @@ ExportReport runPremiereExport(const ExportOptions& options)
 
     premiere_host::PremiereHost host;
     describeSequence(host.source(), options, ticksPerFrame);
-    host.renderLoop().setPictures(std::make_unique<SourcePictures>(std::move(pictures.source), frames));
-    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, options.audioChannels.value_or(2)));
+    auto sourcePictures = std::make_unique<SourcePictures>(std::move(pictures.source), options, frames);
+    const SourcePictures& rendered = *sourcePictures;  // the host's from here on
+    host.renderLoop().setPictures(std::move(sourcePictures));
+    const int channels = options.audioChannels.value_or(kDefaultChannels);
+    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, channels));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
     refuseWritingOverLoadedFiles({options.output});
 
@@ -160,8 +177,8 @@ ExportReport runPremiereExport(const ExportOptions& options)
         // The exporter refused the export before it opened the file: nothing was written, a
         // refusal like the program's own.
         if (outcome.fileOpens == 0)
-            throw CommandRefused(options.output + ": " + failureOf(outcome, host));
-        throw std::runtime_error(options.output + ": " + failureOf(outcome, host));
+            throw CommandRefused(options.output + ": " + failureOf(outcome, host, rendered));
+        throw std::runtime_error(options.output + ": " + failureOf(outcome, host, rendered));
     }
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());

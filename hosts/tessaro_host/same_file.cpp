@@ -2,8 +2,11 @@
 
 #include "command_line.h"
 
+#include "hosts/output_files/replacing_output.h"
+
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -25,6 +28,27 @@ std::set<std::string> mappedFiles()
             files.insert(name);
     }
     return files;
+}
+
+// Where a name of a file still to be made leads: its links followed, its folder's spelling made
+// plain.
+std::filesystem::path placeOf(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::absolute(host_support::linkTarget(path), error);
+    const std::filesystem::path place = std::filesystem::weakly_canonical(target, error);
+    return error ? target.lexically_normal() : place;
+}
+
+bool oneFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    const bool firstFound = stat(a.c_str(), &first) == 0;
+    const bool secondFound = stat(b.c_str(), &second) == 0;
+    if (firstFound && secondFound)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino && !S_ISCHR(first.st_mode);
+    return !firstFound && !secondFound && placeOf(a) == placeOf(b);
 }
 
 } // namespace
@@ -53,4 +77,12 @@ void refuseWritingOverLoadedFiles(const std::vector<std::string>& outputs)
             if (!output.empty() && sameFile(output, file))
                 throw CommandRefused(output + " is a library this program has loaded (" + file +
                                      "): refusing to write over it");
+}
+
+void refuseOneFileForTwoOutputs(const std::string& firstOption, const std::string& first,
+                                const std::string& secondOption, const std::string& second)
+{
+    if (!first.empty() && !second.empty() && oneFile(first, second))
+        throw CommandRefused(firstOption + " " + first + " and " + secondOption + " " + second +
+                             " are one file: refusing to write one output over the other");
 }

@@ -11,6 +11,13 @@ bool sameFile(const std::string& a, const std::string& b);
 // opened for writing and would destroy the input before it is read. Empty paths are skipped.
 void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
+// Throws CommandRefused when the outputs named by the options `firstOption` and `secondOption` are
+// one file (one name twice, two names of one file, a link and the file it leads to, or two names
+// of one file still to be made): what is written second would be written over what was written
+// first. A character device (/dev/null) takes both. Empty paths are skipped.
+void refuseOneFileForTwoOutputs(const std::string& firstOption, const std::string& first,
+                                const std::string& secondOption, const std::string& second);
+
 // Throws CommandRefused when an output is a file this process has mapped: the plug-in it loaded,
 // a library either of them uses, the program itself. Emptying such a file under the process
 // takes its code away (SIGBUS) and destroys the library. Call once the plug-in is loaded.

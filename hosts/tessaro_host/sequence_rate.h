@@ -29,9 +29,16 @@ void checkSequenceRate(const SequenceRate& rate, const std::string& host, bool w
 // Premiere Pro counts a frame in whole ticks: the number nearest the rate's.
 prTime premiereTicksPerFrame(const SequenceRate& rate);
 
-// Sets the output's 16.16 rate to the one nearest the sequence's and its duration, in units of
-// 1/numerator seconds, to the shortest that holds exactly `frames` when the module counts them at
-// that 16.16 rate (the division by 65536 first): a duration of the exact rate's own frames for a
-// rate 16.16 holds exactly. Throws std::invalid_argument when the duration does not fit the host's
-// 32 bits.
+// The rate the plug-in's movie states for the sequence's on `host`: as the plug-ins choose it from
+// the host's own (whole ticks a frame, 16.16): the standard rate within 0.01 % of the host's; else
+// the host's, reduced, where its terms are small enough for a movie (a time scale of at most
+// 1000000 units a second on Premiere Pro, 100000 on After Effects); else the simplest rate within
+// half a step of the host's, which is the sequence's own (reduced).
+SequenceRate statedMovieRate(const SequenceRate& rate, const std::string& host);
+
+// Sets the output's 16.16 rate to the one nearest the sequence's and its duration to that of
+// `frames` frames at the rate the movie states (statedMovieRate), exactly: the composition's sound
+// ends with the movie's last frame. The host counts that duration as `frames` at its 16.16 rate;
+// throws CommandRefused when it would not (a sequence so long that the 16.16 rate drifts half a
+// frame from the movie's) or the duration does not fit the host's 32 bits.
 void setAfterEffectsTiming(const SequenceRate& rate, int64_t frames, ae_host::OutputSpecSettings& settings);

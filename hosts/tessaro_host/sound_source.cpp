@@ -1,5 +1,7 @@
 #include "sound_source.h"
 
+#include "command_line.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -73,6 +75,18 @@ private:
 };
 
 } // namespace
+
+void requireWholeSampleFrames(const std::string& path, int channels)
+{
+    std::error_code error;
+    const uintmax_t bytes = path.empty() ? 0 : std::filesystem::file_size(path, error);
+    const auto frameBytes = uintmax_t(channels) * 2;
+    if (error || bytes % frameBytes == 0)
+        return;
+    throw CommandRefused(path + " holds " + std::to_string(bytes / frameBytes) + " sample frames of " +
+                         std::to_string(channels) + "-channel 16-bit sound and " + std::to_string(bytes % frameBytes) +
+                         " bytes more: not a whole number of sample frames (is --audio-channels right?)");
+}
 
 std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate)
 {

@@ -15,6 +15,15 @@ public:
     virtual int channels() const = 0;
 };
 
+// The channels of the sequence's sound, and so of --audio, unless --audio-channels names others.
+constexpr int kDefaultChannels = 2;
+
+// Throws CommandRefused, naming the file and the counts, when the raw 16-bit PCM file at `path`
+// (of `channels` channels) ends inside a sample frame: the channels are likely not the file's,
+// and the sound would be heard wrong. Nothing is checked for an empty path, or a file that cannot
+// be measured (its reader says it cannot read it).
+void requireWholeSampleFrames(const std::string& path, int channels);
+
 // A 440 Hz tone, a little louder in the first channel.
 std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate);
 

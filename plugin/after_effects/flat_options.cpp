@@ -4,14 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 
 namespace {
 
-// The library's own conversion takes true as 1, truncates 4.7 and wraps 2^32+1 to 1: a project's
-// text is outside input, so only integers that fit are taken.
+// A number as the JSON library converts it to an integer, a fraction truncated toward zero, taken
+// only when that value lies within the range. The library itself would take true as 1 and wrap
+// 2^32+1 to 1 (and a fraction beyond the range is undefined there): a project's text is outside
+// input, so a boolean or a value that does not fit is refused.
 int64_t integerIn(const nlohmann::json& value, int64_t lowest, int64_t highest)
 {
     if (value.is_number_unsigned()) {
@@ -22,10 +25,15 @@ int64_t integerIn(const nlohmann::json& value, int64_t lowest, int64_t highest)
         const int64_t number = value.get<int64_t>();
         if (number >= lowest && number <= highest)
             return number;
+    } else if (value.is_number_float()) {
+        // Both bounds are exact in a double; NaN, which no JSON text holds, fails both tests.
+        const double number = std::trunc(value.get<double>());
+        if (number >= double(lowest) && number <= double(highest))
+            return int64_t(number);
     } else {
-        throw std::invalid_argument("flat options: not an integer");
+        throw std::invalid_argument("flat options: not a number");
     }
-    throw std::out_of_range("flat options: integer out of range");
+    throw std::out_of_range("flat options: number out of range");
 }
 
 int32_t int32From(const nlohmann::json& value)

@@ -12,9 +12,10 @@
 nlohmann::json flatOptions(const OutputOptions& options, const CodecDetails& details);
 // Reads "subType", "quality" and "chunkCount", in this order and each only where the codec offers
 // it; the fields read before a failure keep their new values. A missing key, a value of the wrong
-// kind or a top level that is no object throws. Numbers must be JSON integers that fit 32 bits
-// (the four sub-type codes: that fit a signed char); a boolean, a fraction, an exponent or a
-// number out of range is refused rather than converted.
+// kind or a top level that is no object throws. Numbers are taken as the JSON library converts
+// them to integers (a fraction truncated toward zero) when that value fits 32 bits (the four
+// sub-type codes: a signed char); a boolean or a value that does not fit is refused rather than
+// wrapped.
 void readFlatOptions(const nlohmann::json& json, OutputOptions& options, const CodecDetails& details);
 
 // The text of the flat handle's bytes, NUL included: parsed up to the first NUL, read with

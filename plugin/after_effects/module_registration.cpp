@@ -41,12 +41,12 @@ A_Err registerOutputModule(SPBasicSuite* basicSuite, AEGP_PluginID pluginId)
         err = ConstructModuleInfo(basicSuite, &info);
     if (!err)
         err = ConstructFunctionBlock(&functions);
-    // The AEGP id comes before the module's registration: once registered, the module's callbacks
-    // may run, and every handle they make needs the id.
-    if (!err)
-        err = suites.UtilitySuite3()->AEGP_RegisterWithAEGP(nullptr, kPluginName, &S_mem_id);
+    // No callback of the module runs before this entry point returns, so the AEGP id that its
+    // handles are made under may come last.
     if (!err)
         err = suites.RegisterSuite5()->AEGP_RegisterIO(pluginId, nullptr, &info, &functions);
+    if (!err)
+        err = suites.UtilitySuite3()->AEGP_RegisterWithAEGP(nullptr, kPluginName, &S_mem_id);
     return err;
 }
 

@@ -5,9 +5,10 @@
 #include "platform/after_effects_sdk/aegp_suites.h"
 #include "platform/after_effects_sdk/pf_suites.h"
 
-// The body of EntryPointFunc: registers the death hook, then (once the plug-in has its AEGP id)
-// the output module with its description and callbacks. Stops at the first step that fails and
-// answers its code; throws when a suite is missing.
+// The body of EntryPointFunc: registers the death hook, then the output module with its
+// description and callbacks, then the plug-in with AEGP, which gives the id that the module's
+// handles are made under. Stops at the first step that fails and answers its code (a module
+// registered before a failure stays registered); throws when a suite is missing.
 A_Err registerOutputModule(SPBasicSuite* basicSuite, AEGP_PluginID pluginId);
 
 // The module's description, built on the codec registry (which this first call builds); 2 for a

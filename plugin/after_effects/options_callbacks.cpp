@@ -14,9 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -101,6 +103,10 @@ A_Err readSavedOptions(const AEGP_MemorySuite1& memory, AEGP_MemHandle saved, Ou
     return lock.unlock();
 }
 
+// Disposing of a record moves it out of its handle and back between destroying and making it, where
+// nothing may throw.
+static_assert(std::is_nothrow_move_constructible_v<OutputOptions>);
+
 } // namespace
 
 A_Err AEIO_InitOutputSpec(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_Boolean* userInteracted)
@@ -174,11 +180,22 @@ A_Err AEIO_DisposeOutputOptions(AEIO_InData* inData, void* optionsHandle)
         HandleLock lock(memory, handle);
         if (const A_Err err = lock.error())
             return err;
-        // Ends any export session the record still holds.
-        if (auto* options = static_cast<OutputOptions*>(lock.address()))
-            options->~OutputOptions();
-        if (const A_Err err = lock.unlock())
+        auto* const record = static_cast<OutputOptions*>(lock.address());
+        // The record leaves the handle, and any export session it still holds ends; its settings
+        // are kept aside until the handle is let go.
+        std::optional<OutputOptions> taken;
+        if (record) {
+            taken.emplace(std::move(*record));
+            std::destroy_at(record);
+            taken->exporter.reset();
+        }
+        if (const A_Err err = lock.unlock()) {
+            // The handle is still locked, and the host's, which may dispose of it again: it holds a
+            // record once more (without the session, which has ended) for that dispose to destroy.
+            if (record)
+                std::construct_at(record, std::move(*taken));
             return err;
+        }
         return memory.AEGP_FreeMemHandle(handle);
     });
 }

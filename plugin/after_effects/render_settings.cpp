@@ -13,6 +13,8 @@ namespace {
 
 constexpr A_long kLargestSide = 32768;
 constexpr int64_t kFixedOne = 65536;
+// The mov muxer warns that a track counted in more units a second may not play in QuickTime.
+constexpr int64_t kLargestExactTimeScale = 100000;
 
 // A host call made only while nothing has failed yet.
 template <typename Call>
@@ -34,11 +36,13 @@ Rational movieRateOf(A_Fixed framesPerSecond)
         throw std::runtime_error("unsupported frame rate");
     const Rational hostRate{framesPerSecond, kFixedOne};
     Rational movieRate = SimplifyAndSnapToMpegFrameRate(hostRate);
-    // The host's 16.16 rate is its composition's rate rounded to a 65536th of a frame a second: a
-    // composition at 100/7 fps gives 936229/65536, whose denominator would let the importer's
-    // 32-bit duration describe only 32767 frames. The simplest rate that rounds to the host's is
-    // the composition's; rates of up to 256 steps a frame per second are left as they are.
-    if (!isStandardFrameRate(movieRate))
+    // The host's 16.16 rate is its composition's rate rounded to a 65536th of a frame a second. A
+    // composition at 100/7 fps gives 936229/65536: a time scale of 936229 units a second, more than
+    // a movie track takes (the muxer warns that QuickTime may not play it) and 65536 units a frame,
+    // so that the importer's 32-bit duration would end after 32767 frames. Only for such terms does
+    // the movie state the simplest rate that rounds to the host's, the composition's; every other
+    // rate is stated as the host gave it, however slow (1/65536 is one frame in 65536 s).
+    if (!isStandardFrameRate(movieRate) && movieRate.numerator > kLargestExactTimeScale)
         movieRate = simplestRateBetween({2 * int64_t(framesPerSecond) - 1, 2 * kFixedOne},
                                         {2 * int64_t(framesPerSecond) + 1, 2 * kFixedOne}, hostRate);
     if (movieRate != hostRate)

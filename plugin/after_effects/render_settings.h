@@ -48,8 +48,9 @@ struct MovieSettings {
 // without a host frame format, a side outside 1..32768, a duration scale of 0, a frame rate of 0 or
 // below, and sound that no movie can hold (a rate below 1, no channels, a sample size other than 1,
 // 2 or 4 bytes, unsigned samples wider than 8 bits) throw std::runtime_error before anything is
-// made. The movie's rate is the host's snapped to a standard rate or, failing that, the simplest
-// rate that rounds to the host's 16.16 one; logged when it differs from the host's.
+// made. The movie's rate is the host's snapped to a standard rate or, when its terms need a time
+// scale of more than 100000 units a second, the simplest rate that rounds to the host's 16.16 one;
+// logged when it differs from the host's.
 MovieSettings movieSettingsFrom(const RenderSettings& settings, const OutputOptions& options,
                                 const CodecDetails& details);
 

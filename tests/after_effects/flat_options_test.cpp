@@ -71,13 +71,19 @@ TEST(FlatOptions, ReadEachSettingUnderItsConditionAndKeepWhatWasReadBeforeAFailu
         {R"({"chunkCount":3,"quality":2})", false, withQuality, 4, 0},
         {R"({"chunkCount":3,"quality":2,"subType":[84,113,-23]})", false, withQuality, 4, 0},
         {R"({"chunkCount":3,"quality":2,"subType":"Tq"})", false, withQuality, 4, 0},
-        // Codes that are no signed char, or no integer, are refused rather than wrapped.
+        // Numbers as the JSON library converts them, fractions truncated toward zero, when the value
+        // fits: a signed char for the codes, 32 bits for the counts.
+        {R"({"chunkCount":3.9,"quality":2e0,"subType":[84.0,113.7,-23.5,-128.9]})", true, withQuality, 2, 3},
+        {R"({"chunkCount":-0.5,"quality":2,"subType":[84,113,-23,-128]})", true, withQuality, 2, 0},
+        // Codes that are no signed char, booleans and counts beyond 32 bits are refused rather than
+        // wrapped.
         {R"({"chunkCount":3,"quality":2,"subType":[84,113,233,128]})", false, withQuality, 4, 0},
         {R"({"chunkCount":3,"quality":2,"subType":[84,110,111,369]})", false, withQuality, 4, 0},
-        {R"({"chunkCount":3,"quality":2,"subType":[84.0,110,111,113]})", false, withQuality, 4, 0},
+        {R"({"chunkCount":3,"quality":2,"subType":[84,113,-23,-129.0]})", false, withQuality, 4, 0},
         {R"({"chunkCount":3,"quality":2,"subType":[true,110,111,113]})", false, withQuality, 4, 0},
         {R"({"chunkCount":true,"quality":2,"subType":[84,113,-23,-128]})", false, withQuality, 2, 0},
         {R"({"chunkCount":4294967299,"quality":2,"subType":[84,113,-23,-128]})", false, withQuality, 2, 0},
+        {R"({"chunkCount":4294967299.0,"quality":2,"subType":[84,113,-23,-128]})", false, withQuality, 2, 0},
         // A sub-type the codec does not list has no quality setting to look up.
         {R"({"chunkCount":3,"quality":2,"subType":[1,2,3,4]})", false, {1, 2, 3, 4}, 4, 0},
     };

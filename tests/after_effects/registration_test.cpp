@@ -150,14 +150,18 @@ TEST_F(Registration, StubsAnswerAndLogTheirNames)
     EXPECT_EQ(userData, nullptr);
 }
 
-// Each registration step failing in turn: registration stops there, answers the step's code (1
-// for a suite the host refuses, logged by the barrier) and registers no module.
+// Each registration step failing in turn: registration stops there and answers the step's code (1
+// for a suite the host refuses, logged by the barrier); the later steps are not attempted. The
+// output module is registered before the plug-in registers with AEGP, so a failure of that last
+// step leaves it registered.
 struct FailingStep {
     const char* what;
     std::function<void(ae_host::AfterEffectsHost&)> fail;
     A_Err answer;
     bool deathHookRegistered;
-    bool moduleOffered;  // the module's registration was attempted
+    bool moduleOffered;     // the module's registration was attempted
+    bool moduleRegistered;  // and succeeded
+    bool aegpAsked;         // the registration with AEGP was attempted
 };
 
 void PrintTo(const FailingStep& step, std::ostream* out)
@@ -167,34 +171,38 @@ void PrintTo(const FailingStep& step, std::ostream* out)
 
 class FailingRegistration : public LoadedPlugin, public ::testing::WithParamInterface<FailingStep> {};
 
-TEST_P(FailingRegistration, StopsAtTheStepAndRegistersNoModule)
+TEST_P(FailingRegistration, StopsAtTheStep)
 {
     GetParam().fail(host_);
     EXPECT_EQ(registerPlugin(), GetParam().answer);
-    EXPECT_FALSE(host_.registration().moduleInfo);
-    EXPECT_FALSE(host_.registration().functions);
     EXPECT_EQ(host_.registration().deathHook != nullptr, GetParam().deathHookRegistered);
     EXPECT_EQ(host_.record().count("AEGP_RegisterIO"), GetParam().moduleOffered ? 1 : 0);
+    EXPECT_EQ(host_.registration().moduleInfo.has_value(), GetParam().moduleRegistered);
+    EXPECT_EQ(host_.registration().functions.has_value(), GetParam().moduleRegistered);
+    EXPECT_EQ(host_.record().count("AEGP_RegisterWithAEGP"), GetParam().aegpAsked ? 1 : 0);
+    EXPECT_EQ(host_.registration().aegpNames.size(), 0u);
     if (GetParam().answer == A_Err_GENERIC)
         log_.waitFor("ERROR: unknown exception in EntryPointFunc\n");
 }
 
+// In the order of the steps.
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FailingRegistration,
     ::testing::Values(
         FailingStep{"RegisterSuiteRefused",
                     [](auto& host) { host.suites().refuse(kAEGPRegisterSuite, kAEGPRegisterSuiteVersion6); },
-                    A_Err_GENERIC, false, false},
+                    A_Err_GENERIC, false, false, false, false},
         FailingStep{"DeathHook", [](auto& host) { host.record().failCall("AEGP_RegisterDeathHook", 77); }, 77, false,
-                    false},
+                    false, false, false},
         FailingStep{"AnsiSuiteRefused", [](auto& host) { host.suites().refuse(kPFANSISuite, kPFANSISuiteVersion1); },
-                    A_Err_GENERIC, true, false},
+                    A_Err_GENERIC, true, false, false, false},
+        FailingStep{"RegisterIO", [](auto& host) { host.record().failCall("AEGP_RegisterIO", 79); }, 79, true, true,
+                    false, false},
         FailingStep{"UtilitySuiteRefused",
                     [](auto& host) { host.suites().refuse(kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7); },
-                    A_Err_GENERIC, true, false},
+                    A_Err_GENERIC, true, true, true, false},
         FailingStep{"RegisterWithAegp", [](auto& host) { host.record().failCall("AEGP_RegisterWithAEGP", 78); }, 78,
-                    true, false},
-        FailingStep{"RegisterIO", [](auto& host) { host.record().failCall("AEGP_RegisterIO", 79); }, 79, true, true}),
+                    true, true, true, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Registration, WithoutABasicSuiteAnswersOneAndLogsIt)

@@ -87,4 +87,27 @@ TEST_F(FailedRender, InAFolderThatCannotBeWrittenEmptiesTheMovieAndSaysSo)
     EXPECT_EQ(fs::file_size(pathOf("locked/old.mov")), 0u);
 }
 
+// Media that give out during the render: the render fails at the frame they could not give, the
+// module still ends its movie, and the half-made movie goes.
+TEST_F(FailedRender, WhoseMediaGiveOutRemovesTheHalfMadeMovie)
+{
+    test_support::writeFile(pathOf("old.mov"), "the user's old movie");
+    ae_host::OutputSpecSettings settings;
+    settings.width = 16;
+    settings.height = 8;
+    settings.duration = {10, 25};
+    const AEIO_OutSpecH spec = addOutput(settings, "old.mov");
+    std::string sent;
+    ae_host::RenderSources sources = ae_test::testSources(settingsOf(spec), sent);
+    sources.picture = [](int64_t frame, PF_EffectWorld& world, PF_PixelFormat format) {
+        return frame < 6 && ae_test::paintTestPicture(frame, world, format);
+    };
+    const ae_host::RenderOutcome outcome = render(spec, sources);
+    EXPECT_EQ(outcome.result, A_Err_GENERIC);
+    EXPECT_EQ(outcome.failed, "frame 6 of 10 could not be rendered");
+    EXPECT_EQ(outcome.frames, 6);
+    EXPECT_EQ(outcome.discarded.kind, DiscardedOutput::kRemoved);
+    EXPECT_FALSE(fs::exists(pathOf("old.mov")));
+}
+
 } // namespace

@@ -133,13 +133,15 @@ TEST_F(RenderedMovie, At16BitsSnapsTheHostsRateAndSaysSo)
     const RenderPlan plan{{2, 1}};
     const ae_host::RenderOutcome outcome = render(spec, {ae_test::paintTestPicture, nullptr}, plan);
     ASSERT_EQ(outcome.result, A_Err_NONE) << outcome.failed;
-    EXPECT_EQ(outcome.frames, 29);
+    // A second at 29.97 fps: the module expects 29 frames (it truncates), the host renders the 30
+    // that start in it.
+    EXPECT_EQ(outcome.frames, 30);
     log_.waitFor("snapped frame rate from {1964113/65536} to {30000/1001}");
 
     const auto probe = movie_test::probe(pathOf("out.mov"), {"-show_streams"});
     EXPECT_EQ(streamOfType(probe, "video").at("r_frame_rate"), "30000/1001");
     EXPECT_FALSE(hasStreamOfType(probe, "audio"));
-    expectFramesAsEncodedDirectly(pathOf("out.mov"), settingsOf(spec), shownPictures(plan, 29),
+    expectFramesAsEncodedDirectly(pathOf("out.mov"), settingsOf(spec), shownPictures(plan, 30),
                                   kHostFormatAfterEffects16);
 }
 

@@ -66,12 +66,20 @@ TEST(RenderSettings, FramesAndRateFollowTheHostsFixedPointRate)
         {{1, 1}, 1964113, 29, {30000, 1001}},  // the division by 65536 truncates first
         {{5, 2}, 25 << 15, 31, {25, 2}},
         {{1, 1}, 1571291, 23, {24000, 1001}},
-        // 100/7 fps rounds to 936229/65536, with which the importer's 32-bit duration would end
-        // after 32767 frames; the composition's rate is the simplest that rounds to it.
+        // 100/7 fps rounds to 936229/65536, a time scale no movie track takes, with which the
+        // importer's 32-bit duration would end after 32767 frames; the composition's rate is the
+        // simplest that rounds to it. So are 7/3 and 10/3, which round down.
         {{1400, 100}, 936229, 200, {100, 7}},
-        {{10, 1}, 6554, 1, {1, 10}},
-        // The slowest 16.16 rate stands for any within half of it.
-        {{65536, 1}, 1, 1, {1, 43691}},
+        {{3, 7}, 152917, 0, {7, 3}},  // 0.99999782 frames: the division truncates
+        {{3, 10}, 218453, 0, {10, 3}},
+        // Slow rates have terms a movie states: they are kept as the host gave them, not replaced
+        // by a simpler rate within half a step (1/65536 by 1/43691, a frame a third shorter).
+        {{10, 1}, 6554, 1, {3277, 32768}},
+        {{65536, 1}, 1, 1, {1, 65536}},
+        {{65536, 1}, 2, 2, {1, 32768}},
+        {{65536, 1}, 3, 3, {3, 65536}},
+        {{3, 1}, 21845, 0, {21845, 65536}},
+        {{65536, 21845}, 21845, 1, {21845, 65536}},
     };
     for (const auto& rendered : cases) {
         RenderSettings settings = silentRender();

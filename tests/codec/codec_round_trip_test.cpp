@@ -92,14 +92,18 @@ protected:
     std::array<std::unique_ptr<DecoderJob>, kDecodeHostFormats.size()> decoders_;
 };
 
+// Without alpha every pixel comes back opaque, whatever the picture's alpha.
 TEST_P(CodecRoundTrip, FlatColoursComeBackWithinOneStep)
 {
     const Picture picture = flatColourPicture();
-    const auto reference = unitPixels(picture);
     // One 8-bit step, and the 16-bit format's truncation on the way out.
     constexpr double kTolerance = 1.0 / 255 + 1.0 / 32768;
     for (int quality = 1; quality <= kQualities; ++quality)
         for (CodecAlpha alpha : {kCodecAlphaNone, kCodecAlphaPresent}) {
+            auto reference = unitPixels(picture);
+            if (alpha == kCodecAlphaNone)
+                for (auto& pixel : reference)
+                    pixel[3] = 1.0;
             const auto decoded = roundTrip(picture, quality, alpha);
             for (size_t f = 0; f < decoded.size(); ++f) {
                 double worst = 0;

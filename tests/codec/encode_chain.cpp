@@ -213,6 +213,9 @@ EncodedFrame encodeFrame(const Picture& picture, const ChainSettings& settings)
         a.buffer(kAlphaDataCountBuffer, deviceWord(frame.alphaDataCount));
         a.buffer(kAlphaDataBuffer, deviceBuffer(frame.alphaData)).buffer(kOutputBuffer, deviceBuffer(frame.output));
         a.texture(kInputTexture, input);
+        const uint32_t opaque = settings.opaqueAlpha ? 1 : 0;
+        a.bound.bytes[kOpaqueAlpha] = &opaque;
+        a.bound.bytesLength[kOpaqueAlpha] = sizeof opaque;
         run("CS_EncodeAlphaBlocks", a, dispatch::encodeAlphaBlocks(l), order);
     }
     {

@@ -49,6 +49,8 @@ enum class GroupOrder { Forward, Reverse, Parallel };
 
 struct ChainSettings {
     bool hasAlpha = true;
+    // The alpha pass codes every sub-block opaque without reading the picture (a job without alpha).
+    bool opaqueAlpha = false;
     float lumaThreshold = 0.005f;     // quality 4
     float chromaThreshold = 0.003125f;
     GroupOrder order = GroupOrder::Forward;

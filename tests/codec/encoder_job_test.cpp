@@ -47,6 +47,21 @@ TEST(EncoderJob, SamplesCarryTheHeaderAndAnAlphaLayerWhateverTheAlphaSetting)
     }
 }
 
+// A job without alpha codes the alpha layer fully opaque and leaves the rest of the frame alone: its
+// samples are those of a job with alpha given the same picture made opaque, in every host format.
+TEST(EncoderJob, WithoutAlphaTheLayerIsOpaqueWhateverThePicturesAlpha)
+{
+    const Picture picture = makeTestPicture(kEncodeWidth, kEncodeHeight);
+    Picture opaque = picture;
+    for (size_t i = 3; i < opaque.rgba.size(); i += 4)
+        opaque.rgba[i] = 255;
+    for (unsigned format : kEncodeHostFormats) {
+        SCOPED_TRACE("host format " + std::to_string(format));
+        EXPECT_EQ(encodeSample(picture, format, 4, kCodecAlphaNone),
+                  encodeSample(opaque, format, 4, kCodecAlphaPresent));
+    }
+}
+
 // An encoder of 8-bit frames given one frame in 16-bit channels reads that frame as 16-bit.
 TEST(EncoderJob, HostFormatOfOneFrameOverridesTheEncoders)
 {

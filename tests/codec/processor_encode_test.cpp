@@ -180,6 +180,46 @@ TEST(ProcessorEncode, EveryInputLayoutOfOnePictureGivesOneFrame)
     EXPECT_EQ(encodeWith(processor, sixteenBit, frameAttributes(picture.width, picture.height, 8)), reference);
 }
 
+// A frame whose alpha is not kept carries the alpha layer of its picture made opaque, and its other
+// bytes as they were: at sizes whose edge sub-blocks reach past the picture, from 8-bit and 16-bit
+// pictures, and as the kernel chain makes it.
+TEST(ProcessorEncode, OpaqueAlphaLayerIsThatOfThePictureMadeOpaque)
+{
+    const struct {
+        uint32_t width, height;
+    } sizes[] = {{1, 1}, {5, 3}, {17, 17}, {31, 2}, {40, 24}};
+    // 8-bit RGBA as it is, or as 16-bit channels v x 257.
+    const auto input = [](const Picture& picture, uint32_t bytesPerPixel) {
+        if (bytesPerPixel == 4)
+            return picture.rgba;
+        std::vector<uint8_t> sixteenBit(picture.rgba.size() * 2);
+        for (size_t i = 0; i < picture.rgba.size(); ++i) {
+            const uint16_t channel = uint16_t(picture.rgba[i] * 257);
+            std::memcpy(&sixteenBit[2 * i], &channel, 2);
+        }
+        return sixteenBit;
+    };
+    TessaroProcessor processor;
+    for (const auto& size : sizes)
+        for (const uint32_t bytesPerPixel : {4u, 8u}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                         std::to_string(bytesPerPixel) + " bytes per pixel");
+            const Picture picture = makeTestPicture(size.width, size.height);
+            Picture opaque = picture;
+            for (size_t i = 3; i < opaque.rgba.size(); i += 4)
+                opaque.rgba[i] = 255;
+            auto attributes = frameAttributes(size.width, size.height, bytesPerPixel);
+            const std::vector<uint8_t> reference = encodeWith(processor, input(opaque, bytesPerPixel), attributes);
+            attributes.opaqueAlpha = true;
+            const std::vector<uint8_t> coded = encodeWith(processor, input(picture, bytesPerPixel), attributes);
+            expectWholeFrame(coded, size.width, size.height, true);
+            EXPECT_EQ(coded, reference);
+            ChainSettings settings = chainSettings();
+            settings.opaqueAlpha = true;
+            EXPECT_EQ(coded, codedBytes(encodeFrame(picture, settings)));
+        }
+}
+
 TEST(ProcessorEncode, PictureShorterThanItsAttributesIsRefused)
 {
     const Picture picture = makeTestPicture(8, 8);

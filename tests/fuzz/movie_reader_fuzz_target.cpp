@@ -1,5 +1,8 @@
 // Any bytes opened as a movie from memory: every frame, frames just outside, and audio at the
-// start, the middle and the end. Failures the reader reports are expected; anything else is not.
+// start, the middle and the end. The failures the reader reports are std::runtime_error; anything
+// else, and any read or write outside a buffer, is not.
+
+#include "tests/fuzz/movie_reader_fuzz_target.h"
 
 #include "tests/movie/memory_movie_source.h"
 
@@ -8,13 +11,15 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <exception>
+#include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
+
+using namespace fuzz_test;
 
 // Larger than any input the fuzzer makes from its seeds, so that the demuxer reads an input in one
 // fill, as it reads a small movie through its full buffer; a fresh 2 MiB buffer for every input
@@ -25,35 +30,48 @@ constexpr size_t kIOBufferBytes = 64 * 1024;
 constexpr int64_t kMaxFrames = 64;
 constexpr size_t kMaxAudioFrames = 4096;
 
-template <typename Action>
-void swallow(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception&) {
-    }
-}
-
-void readEverything(MovieReader& reader)
+template <typename Read>
+FuzzRead attempt(Read&& read)
 {
     std::vector<uint8_t> out;
+    try {
+        read(out);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+void readVideo(MovieReader& reader, FuzzMovieRead& result)
+{
+    const auto readFrame = [&](int frame) {
+        result.video.push_back({frame, attempt([&](std::vector<uint8_t>& out) { reader.readVideoFrame(frame, out); })});
+    };
     const int last = int(std::min(reader.numFrames(), kMaxFrames));
     for (int frame = -1; frame <= last; ++frame)
-        swallow([&] { reader.readVideoFrame(frame, out); });
-    swallow([&] { reader.readVideoFrame(int(std::min<int64_t>(reader.numFrames(), INT32_MAX)), out); });
-    if (!reader.hasAudio())
-        return;
+        readFrame(frame);
+    readFrame(int(std::min<int64_t>(reader.numFrames(), INT32_MAX)));
+}
+
+void readSound(MovieReader& reader, FuzzMovieRead& result)
+{
     const size_t frames = reader.numAudioFrames();
     const size_t middle = frames / 2;
-    swallow([&] { reader.readAudio(0, std::min(frames, kMaxAudioFrames), out); });
-    swallow([&] { reader.readAudio(middle, std::min(frames - middle, kMaxAudioFrames), out); });
-    swallow([&] { reader.readAudio(frames ? frames - 1 : 0, frames ? 1 : 0, out); });
-    swallow([&] { reader.readAudio(frames, 1, out); });
+    const std::pair<size_t, size_t> ranges[] = {{0, std::min(frames, kMaxAudioFrames)},
+                                                {middle, std::min(frames - middle, kMaxAudioFrames)},
+                                                {frames ? frames - 1 : 0, frames ? 1 : 0},
+                                                {frames, 1}};
+    for (const auto& range : ranges)
+        result.audioReads.push_back({range.first, range.second, attempt([&](std::vector<uint8_t>& out) {
+                                         reader.readAudio(range.first, range.second, out);
+                                     })});
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace fuzz_test {
+
+FuzzMovieRead readFuzzMovie(const uint8_t* data, size_t size)
 {
     static const bool quiet = [] {
         av_log_set_level(AV_LOG_QUIET);
@@ -61,9 +79,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)quiet;
     const auto source = movie_test::memorySource(std::string(reinterpret_cast<const char*>(data), size));
-    swallow([&] {
-        const auto reader = movie_test::openMemoryMovie(source, -2, kIOBufferBytes);
-        readEverything(*reader);
-    });
+    FuzzMovieRead result;
+    std::unique_ptr<MovieReader> reader;
+    try {
+        reader = movie_test::openMemoryMovie(source, -2, kIOBufferBytes);
+    } catch (const std::runtime_error&) {
+        return result;
+    }
+    result.opened = true;
+    result.width = reader->width();
+    result.height = reader->height();
+    result.rateNumerator = reader->frameRateNumerator();
+    result.rateDenominator = reader->frameRateDenominator();
+    result.numFrames = reader->numFrames();
+    readVideo(*reader, result);
+    result.hasAudio = reader->hasAudio();
+    if (result.hasAudio) {
+        result.audio = reader->audioDef();
+        result.numAudioFrames = reader->numAudioFrames();
+        readSound(*reader, result);
+    }
+    return result;
+}
+
+} // namespace fuzz_test
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_test::readFuzzMovie(data, size);
     return 0;
 }

@@ -5,5 +5,10 @@
 
 int main(int argc, char** argv)
 {
-    return fuzz_test::writeSeedCorpus(argc, argv, "mov", [] { return fuzz_test::movieSeedCorpus(); });
+    return fuzz_test::writeSeedCorpus(argc, argv, "mov", [] {
+        std::vector<std::string> files;
+        for (const fuzz_test::MovieSeed& seed : fuzz_test::movieSeedCorpus())
+            files.push_back(seed.movie.bytes);
+        return files;
+    });
 }

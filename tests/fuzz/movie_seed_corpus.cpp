@@ -1,10 +1,8 @@
 #include "tests/fuzz/movie_seed_corpus.h"
 
-#include "tests/movie/written_movie.h"
-
 namespace fuzz_test {
 
-std::vector<std::string> movieSeedCorpus()
+std::vector<MovieSeed> movieSeedCorpus()
 {
     using movie_test::MovieSpec;
     std::vector<MovieSpec> specs(4);
@@ -20,9 +18,9 @@ std::vector<std::string> movieSeedCorpus()
     specs[3].audio = {2, 44100, 4, kAudioSigned};
     specs[3].audioChunkFrames = {300, 300};
     specs[3].settings.rate = {30000, 1001};
-    std::vector<std::string> corpus;
+    std::vector<MovieSeed> corpus;
     for (const MovieSpec& spec : specs)
-        corpus.push_back(movie_test::writeMovie(spec).bytes);
+        corpus.push_back({spec, movie_test::writeMovie(spec)});
     return corpus;
 }
 

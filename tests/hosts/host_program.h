@@ -39,11 +39,10 @@ inline size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// Exports a movie of `frames` small frames without sound to `movie` and spoils the packed-frame
-// magic of frame `corrupt`, so an import of it fails at that frame and no earlier.
-inline void exportMovieWithCorruptFrame(const std::filesystem::path& movie, int frames, int corrupt)
+// Spoils the packed-frame magic of frame `corrupt` of the movie, so an import of it fails at that
+// frame and no earlier.
+inline void spoilFrame(const std::filesystem::path& movie, int corrupt)
 {
-    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(frames), "--no-audio"});
     std::string bytes = test_support::readFile(movie);
     size_t at = std::string::npos;
     for (int frame = 0; frame <= corrupt; ++frame)
@@ -51,6 +50,13 @@ inline void exportMovieWithCorruptFrame(const std::filesystem::path& movie, int 
     ASSERT_NE(at, std::string::npos);
     bytes[at] = '0';
     test_support::writeFile(movie, bytes);
+}
+
+// Exports a movie of `frames` small frames without sound to `movie` and spoils frame `corrupt`.
+inline void exportMovieWithCorruptFrame(const std::filesystem::path& movie, int frames, int corrupt)
+{
+    runHost({"export", movie.string(), "--size", "320x240", "--frames", std::to_string(frames), "--no-audio"});
+    spoilFrame(movie, corrupt);
 }
 
 } // namespace host_test

@@ -1,6 +1,8 @@
 // The command's frame rate in each simulated host's units, and the rates each host refuses.
 
+#include "hosts/tessaro_host/command_line.h"
 #include "hosts/tessaro_host/export_command.h"
+#include "hosts/tessaro_host/movie_length.h"
 #include "hosts/tessaro_host/sequence_rate.h"
 
 #include "hosts/after_effects/render_queue.h"
@@ -34,39 +36,80 @@ TEST(SequenceRate, PremiereCountsAFrameInTheNearestWholeTicks)
         EXPECT_EQ(premiereTicksPerFrame(c.rate), c.ticks) << c.rate.numerator << "/" << c.rate.denominator;
 }
 
-// The module counts the frames of a duration at the host's 16.16 rate, dividing by 65536 first:
-// the host hands a duration that it counts as exactly the frames of the sequence, at the 16.16
-// rate nearest the sequence's.
-TEST(SequenceRate, AfterEffectsDurationHoldsExactlyTheFramesAsked)
+// The host hands the module the 16.16 rate nearest the sequence's and a duration that lasts the
+// frames exactly at the rate the movie states, so that the composition's sound ends with the
+// movie's last frame; the host counts that duration as exactly the frames of the sequence.
+TEST(SequenceRate, AfterEffectsDurationLastsTheMoviesFrames)
 {
-    const SequenceRate rates[] = {{1, 1}, {25, 1}, {71, 1}, {300, 1}, {30000, 1001}, {24000, 1001}, {100, 7},
-                                  {936229, 65536}, {1, 65536}, {1, 60}, {32767, 1}, {1000, 999}};
+    const struct {
+        SequenceRate rate;
+        SequenceRate movie;  // the rate the module states
+    } rates[] = {
+        {{1, 1}, {1, 1}},
+        {{25, 1}, {25, 1}},
+        {{71, 1}, {71, 1}},
+        {{300, 1}, {300, 1}},
+        {{30000, 1001}, {30000, 1001}},  // 1964114/65536, snapped
+        {{24000, 1001}, {24000, 1001}},  // 1571291/65536, rounded down and snapped
+        {{100, 7}, {100, 7}},            // 936229/65536: terms no movie track takes
+        {{7, 3}, {7, 3}},                // 152917/65536, rounded down
+        {{1, 3}, {21845, 65536}},        // stated as the host holds it
+        {{1, 65536}, {1, 65536}},
+        {{1, 60}, {273, 16384}},
+        {{32767, 1}, {32767, 1}},
+        {{1000, 999}, {32801, 32768}},
+    };
     const int64_t frameCounts[] = {1, 2, 3, 7, 200, 32768, 1000000, 10000000};
-    for (const SequenceRate& rate : rates) {
+    for (const auto& c : rates) {
+        const SequenceRate stated = statedMovieRate(c.rate, "aftereffects");
+        EXPECT_EQ(stated.numerator, c.movie.numerator) << c.rate.numerator << "/" << c.rate.denominator;
+        EXPECT_EQ(stated.denominator, c.movie.denominator) << c.rate.numerator << "/" << c.rate.denominator;
         for (const int64_t frames : frameCounts) {
-            const std::string what = std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator) + ", " +
-                                     std::to_string(frames) + " frames";
+            const std::string what = std::to_string(c.rate.numerator) + "/" + std::to_string(c.rate.denominator) +
+                                     ", " + std::to_string(frames) + " frames";
             ae_host::OutputSpecSettings settings;
             try {
-                setAfterEffectsTiming(rate, frames, settings);
-            } catch (const std::invalid_argument& error) {
-                // Only a duration beyond 32 bits of the rate's units is refused.
-                EXPECT_GT(double(frames) * double(rate.denominator), 2147483647.0 * 0.99)
-                    << what << ": " << error.what();
+                setAfterEffectsTiming(c.rate, frames, settings);
+            } catch (const CommandRefused& error) {
+                // Only a duration beyond 32 bits of the movie's units, or one so long that the
+                // 16.16 rate drifts half a frame from the movie's, is refused.
+                EXPECT_GE(frames, 32768) << what << ": " << error.what();
                 continue;
             }
             EXPECT_EQ(ae_host::frameCountOf(settings), frames) << what;
-            const double exact = double(rate.numerator) * 65536.0 / double(rate.denominator);
+            const double exact = double(c.rate.numerator) * 65536.0 / double(c.rate.denominator);
             EXPECT_LE(std::abs(double(settings.framesPerSecond) - exact), 0.5) << what;
-            EXPECT_EQ(settings.duration.scale, uint32_t(rate.numerator)) << what;
+            EXPECT_EQ(settings.duration.scale, uint32_t(c.movie.numerator)) << what;
+            EXPECT_EQ(settings.duration.value, frames * c.movie.denominator) << what;
         }
     }
-    // A rate 16.16 holds exactly keeps the duration of its own frames.
-    ae_host::OutputSpecSettings settings;
-    setAfterEffectsTiming({25, 2}, 7, settings);
-    EXPECT_EQ(settings.framesPerSecond, 25 << 15);
-    EXPECT_EQ(settings.duration.value, 14);
-    EXPECT_EQ(settings.duration.scale, 25u);
+}
+
+// The most frames a movie holds at a rate: its video track counts a frame in at least 10000 units
+// a second, its sound track a sample, both in 32 bits.
+TEST(SequenceRate, LongestMovieAtARate)
+{
+    const struct {
+        SequenceRate movie;
+        int soundRate;
+        int64_t frames;
+    } cases[] = {
+        {{30000, 1001}, 0, 2145338},     // 2145338 × 1001 < 2^31 - 1
+        {{30000, 1001}, 44100, 1459413},  // 19 h 52 min of pictures, 13 h 31 min of sound
+        {{1000000, 1000001}, 0, 2147},
+        {{25, 1}, 0, 4194303},            // counted in 12800 units a second, 512 a frame
+        {{1, 65536}, 0, 1},               // 2^30 units a frame
+        {{1, 32768}, 0, 3},
+        {{3, 65536}, 0, 7},
+        {{1, 60}, 0, 2184},
+        {{1, 60}, 44100, 811},
+        {{273, 16384}, 0, 2047},
+        {{273, 16384}, 48000, 745},
+        {{21845, 65536}, 0, 32767},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(longestMovie(c.movie, c.soundRate), c.frames)
+            << c.movie.numerator << "/" << c.movie.denominator << " with sound at " << c.soundRate;
 }
 
 TEST(SequenceRate, EachHostRefusesWhatItCannotExpress)

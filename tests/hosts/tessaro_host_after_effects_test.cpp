@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +52,14 @@ std::string rawPictures()
                 bytes.push_back(char(255 - x * 3));
             }
     return bytes;
+}
+
+// The pictures as a movie without alpha holds them: opaque.
+std::string opaque(std::string rgba)
+{
+    for (size_t at = 3; at < rgba.size(); at += 4)
+        rgba[at] = char(255);
+    return rgba;
 }
 
 // Signed 16-bit little-endian samples.
@@ -141,7 +151,7 @@ TEST(TessaroHostAfterEffects, WritesMoviesAtEveryDepthWithSoundInEveryFormat)
         }
         const auto imported = tessaroHost({"import", movie.string(), "--out", (dir / "out.rgba64").string()});
         ASSERT_EQ(imported.exitCode, 0) << what << "\n" << imported.err;
-        EXPECT_GT(psnr8(pictures, readFile(dir / "out.rgba64")), 38.0) << what;
+        EXPECT_GT(psnr8(c.alpha ? pictures : opaque(pictures), readFile(dir / "out.rgba64")), 38.0) << what;
     }
 }
 
@@ -162,7 +172,7 @@ TEST(TessaroHostAfterEffects, TakesTheQualityThroughTheOptionsWindow)
                   std::string::npos)
             << exported.out;
         ASSERT_EQ(tessaroHost({"import", movie.string(), "--out", (dir / "out.rgba64").string()}).exitCode, 0);
-        psnr.push_back(psnr8(pictures, readFile(dir / "out.rgba64")));
+        psnr.push_back(psnr8(opaque(pictures), readFile(dir / "out.rgba64")));
     }
     EXPECT_GT(psnr[1], psnr[0] + 3.0) << "quality 1: " << psnr[0] << " dB, quality 5: " << psnr[1] << " dB";
 }
@@ -247,11 +257,13 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
     TempDir dir;
     test_support::writeFile(dir / "in.rgba", rawPictures());
     test_support::writeFile(dir / "empty.steps", "\n\n");
+    test_support::writeFile(dir / "long.steps", std::string(65537, ','));
+    ASSERT_EQ(mkfifo((dir / "steps.fifo").c_str(), 0600), 0);
     const auto old = dir / "old.mov";
     test_support::writeFile(old, "the user's old movie");
     const struct {
         std::string steps;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"Quality=Superb,OK", "the row \"Quality:\" has no item \"Superb\""},
         {"Chunks=3,OK", "no row \"Chunks\""},
@@ -261,7 +273,11 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
         {"Quality=", "dialog step \"Quality=\" sets nothing"},
         {"@" + (dir / "missing.steps").string(), "cannot read the dialog script"},
         {"@" + (dir / "empty.steps").string(), "holds no step"},
-        {"@/dev/zero", "the dialog script /dev/zero is longer than 65536 bytes"},
+        {"@" + (dir / "long.steps").string(), "the dialog script " + (dir / "long.steps").string() +
+                                                   " is longer than 65536 bytes"},
+        // Nobody writes the pipe: it would be waited on for ever. A device never ends.
+        {"@" + (dir / "steps.fifo").string(), "steps.fifo is a pipe, not a regular file: --dialog @FILE must be one"},
+        {"@/dev/zero", "/dev/zero is a character device, not a regular file: --dialog @FILE must be one"},
         {"", "standard input is not a terminal"},
     };
     for (const auto& c : cases) {

@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,7 +174,8 @@ TEST(TessaroHostFailures, OutputsThatAreNotRegularFiles)
 
 // Inputs are read as far as the export needs: a long sound file costs no more memory than a short
 // one. What is not a regular file (a device that never ends, a pipe that blocks until someone
-// writes to it) is refused before anything is written.
+// writes to it), or sound cut inside a sample frame (its channels are likely not the file's), is
+// refused before anything is written.
 TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
 {
     TempDir dir;
@@ -180,6 +184,8 @@ TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
     constexpr uintmax_t kLongSound = uintmax_t(512) << 20;  // a sparse file: no room on the disk
     writeFile(dir / "long.pcm", "");
     std::filesystem::resize_file(dir / "long.pcm", kLongSound);
+    writeFile(dir / "cut.pcm", std::string(4 * 5 + 3, '\x11'));  // five stereo sample frames and 3 bytes
+    const std::string cut = (dir / "cut.pcm").string();
     const auto movie = dir / "out.mov";
     for (const char* host : kHosts) {
         const ProgramResult shortExport =
@@ -197,6 +203,9 @@ TEST(TessaroHostFailures, InputsAreReadOnlyAsFarAsNeeded)
             {{"--audio", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --audio must be one"},
             {{"--video", "/dev/zero"}, "/dev/zero is a character device, not a regular file: --video must be one"},
             {{"--audio", dir.path().string()}, " is a folder, not a regular file: --audio must be one"},
+            {{"--audio", cut}, cut + " holds 5 sample frames of 2-channel 16-bit sound and 3 bytes more: not a whole"},
+            {{"--audio", cut, "--audio-channels", "1"},
+             cut + " holds 11 sample frames of 1-channel 16-bit sound and 1 bytes more: not a whole"},
         };
         for (const auto& c : cases) {
             const std::string what = std::string(host) + " " + ::testing::PrintToString(c.options);
@@ -285,10 +294,23 @@ TEST(TessaroHostFailures, NeverWritesOverTheLoadedPlugIn)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
+// Runs tessaro-host, as `user` when one is named, with a limit of 8 KiB on the files it writes and
+// the signal of that limit ignored: a movie's bytes past it fail to be written, inside the plug-in,
+// once the plug-in has begun the movie.
+ProgramResult withinAFileSizeLimit(const Words& arguments, std::optional<unsigned> user)
+{
+    return runProgram(Words{"sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$@\"", "sh", TESSARO_HOST_PATH} +
+                          arguments,
+                      user);
+}
+
 // The user's old movie where a failed export was going, reached by its name, through a link, or in
-// a folder the user cannot write (so that a half-made movie could not be removed): a picture larger
-// than the codec takes is refused before anything is touched, and the old movie stays whole.
-TEST(TessaroHostFailures, AFailedExportLeavesTheOldMovieWhole)
+// a folder the user cannot write (so that the half-made movie cannot be removed). An export the
+// command refuses touches nothing: the old movie stays whole. An export that fails inside the
+// plug-in, once the plug-in began the movie over the old one (a disk that takes no more), leaves no
+// half-made movie: it is removed, or, behind a link or in the locked folder, emptied, and the user
+// is told so.
+TEST(TessaroHostFailures, AFailedExportLeavesNoHalfMadeMovie)
 {
     TempDir dir;
     // The user nobody finds its way to the movie.
@@ -301,34 +323,90 @@ TEST(TessaroHostFailures, AFailedExportLeavesTheOldMovieWhole)
     std::filesystem::create_symlink(old, dir / "link.mov");
     // Only the program's user may not write the folder; the movie itself it may.
     using std::filesystem::perms;
-    std::filesystem::permissions(old, perms::owner_read | perms::owner_write | perms::group_read |
-                                          perms::group_write | perms::others_read | perms::others_write);
+    const auto anyoneWrites = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                              perms::others_read | perms::others_write;
+    std::filesystem::permissions(old, anyoneWrites);
+    for (const char* host : kHosts) {
+        for (const char* size : {"16385x16", "16x16385", "20000x20000"}) {
+            const std::string what = std::string(host) + ", " + size;
+            const Words arguments = {"export", old.string(), "--host", host, "--size", size, "--frames", "2"};
+            expectFailure(tessaroHost(arguments), 2, "each side 1 to 16384", what);
+            EXPECT_EQ(readFile(old), oldBytes) << what;
+        }
+    }
+
     const LockedOut lockedOut = userWhoCannotWrite(locked);
     if (!lockedOut.unavailable.empty())
         GTEST_SKIP() << lockedOut.unavailable;
-
+    const auto readOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                          perms::others_read | perms::others_exec;
     const struct {
         const char* what;
         std::filesystem::path output;
+        bool lock;
         std::optional<unsigned> user;
+        const char* note;  // what the user is told of the movie; empty: it is removed
     } cases[] = {
-        {"by its name", old, {}},
-        {"through a link", dir / "link.mov", {}},
-        {"in a folder the user cannot write", old, lockedOut.user},
+        {"by its name", old, false, {}, ""},
+        {"through a link", dir / "link.mov", false, {}, "could not be removed (it is reached through a link"},
+        {"in a folder the user cannot write", old, true, lockedOut.user, "could not be removed ("},
     };
-    for (const char* host : kHosts) {
+    // What each plug-in says of the write it could not make.
+    const std::pair<const char*, const char*> reasons[] = {{"premiere", "Could not write to file"},
+                                                           {"aftereffects", "the render failed: AEIO_"}};
+    for (const auto& [host, reason] : reasons) {
         for (const auto& c : cases) {
-            for (const char* size : {"16385x16", "16x16385", "20000x20000"}) {
-                const std::string what = std::string(host) + ", " + c.what + ", " + size;
-                const Words arguments = {"export", c.output.string(), "--host", host, "--size", size, "--frames", "2"};
-                expectFailure(tessaroHost(arguments, c.user), 2, "each side 1 to 16384", what);
-                EXPECT_EQ(readFile(old), oldBytes) << what;
+            const std::string what = std::string(host) + ", " + c.what;
+            std::filesystem::permissions(locked, perms::owner_all);
+            writeFile(old, oldBytes);
+            std::filesystem::permissions(old, anyoneWrites);
+            std::filesystem::permissions(locked, c.lock ? readOnly : perms::owner_all);
+            const ProgramResult failed =
+                withinAFileSizeLimit(smallExport(c.output, host) + Words{"--frames", "30"}, c.user);
+            expectFailure(failed, 1, c.output.string() + ": ", what);
+            EXPECT_NE(failed.err.find(reason), std::string::npos) << what << "\n" << failed.err;
+            if (std::string(c.note).empty()) {
+                EXPECT_FALSE(std::filesystem::exists(old)) << what;
+                continue;
             }
+            EXPECT_NE(failed.err.find(std::string(c.note)), std::string::npos) << what << "\n" << failed.err;
+            EXPECT_NE(failed.err.find("it was emptied"), std::string::npos) << what << "\n" << failed.err;
+            ASSERT_TRUE(std::filesystem::exists(old)) << what;
+            EXPECT_EQ(std::filesystem::file_size(old), 0u) << what;
         }
     }
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov"));
-    EXPECT_EQ(movie_test::probe(old, {"-show_streams"}).at("streams").size(), 2u);
     std::filesystem::permissions(locked, perms::owner_all);
+}
+
+// A --video cut short while the export runs: the pictures it no longer holds fail the export,
+// which says why, and the half-made movie goes as any failed export's does.
+TEST(TessaroHostFailures, PicturesThatGiveOutDuringTheExportFailIt)
+{
+    TempDir dir;
+    constexpr int kFrames = 3000;
+    constexpr uintmax_t kFrameBytes = 160 * 120 * 4;
+    const auto video = dir / "shrinking.rgba";
+    writeFile(video, "");
+    std::filesystem::resize_file(video, kFrames * kFrameBytes);  // sparse: no room on the disk
+    for (const char* host : kHosts) {
+        std::filesystem::resize_file(video, kFrames * kFrameBytes);
+        const auto movie = dir / (std::string(host) + ".mov");
+        ProgramResult result;
+        std::thread exporting([&] {
+            result = tessaroHost({"export", movie.string(), "--host", host, "--size", "160x120", "--rate", "25",
+                                  "--no-audio", "--video", video.string()});
+        });
+        // Cut once the plug-in has begun the movie: pictures are asked for from then on.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(movie) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::filesystem::resize_file(video, 60 * kFrameBytes);
+        exporting.join();
+        expectFailure(result, 1, video.string() + " could not be read: it holds 60 frames now", host);
+        EXPECT_NE(result.err.find(movie.string() + ": "), std::string::npos) << host << "\n" << result.err;
+        EXPECT_FALSE(std::filesystem::exists(movie)) << host;
+    }
 }
 
 TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
@@ -344,7 +422,7 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
         {{"export", "out.mov", "-h"},
          {"--rate N/D", "(default 30000/1001)", "at least 1/65536", "sound at least 1/60", "most 32767",
-          "2147483647 units of 1/N s"}},
+          "2145338 frames are taken at 30000/1001, 1459413 with\n", "sound at 44100 Hz, one at 1/65536"}},
         {{"import", "--help"},
          {"--out RAW_RGBA64", "--first K", "(default 0)", "--count N", "--audio-out",
           "2147483647 divided by its rate's denominator"}},

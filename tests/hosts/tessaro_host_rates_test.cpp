@@ -1,7 +1,8 @@
 // Every frame rate tessaro-host takes comes back from a movie of either host: the frames asked for
-// are the frames written and the frames imported, and the rate read back is the rate asked within
-// the host's own precision. A rate the host cannot hold, or one that would give absurd sound for
-// each frame, is refused before anything is written.
+// are the frames written and the frames imported, the rate read back is the rate asked within the
+// host's own precision, and the sound ends with the last frame. A rate the host cannot hold, one
+// that would give absurd sound for each frame, or more frames than a movie's 32-bit durations hold
+// at the rate it states, is refused before anything is written.
 
 #include "tests/hosts/host_program.h"
 #include "tests/movie/movie_probe.h"
@@ -86,8 +87,9 @@ std::string caseName(const ::testing::TestParamInfo<RateCase>& info)
     return name;
 }
 
-// Integer rates whose frames last no whole number of ticks, NTSC rates, 16.16 rates, and the
-// limits of each host.
+// Integer rates whose frames last no whole number of ticks, NTSC rates, 16.16 rates (some that
+// round down), the limits of each host, and movies as long as a movie's 32-bit durations hold, at
+// slow rates and rates of large denominators, and a frame longer.
 const RateCase kRates[] = {
     {"25", 200, true, 0, 0},
     {"71", 200, true, 0, 0},
@@ -102,23 +104,51 @@ const RateCase kRates[] = {
     {"293", 400, false, 0, 0},  // its ticks reduce to 1881600000/6421843: 334 frames at most
     {"299", 200, true, 0, 0},
     {"30000/1001", 200, true, 0, 0},
-    {"24000/1001", 200, false, 0, 0},
+    {"24000/1001", 200, true, 0, 0},  // 1571291/65536 rounds down
     {"60000/1001", 200, true, 0, 0},
     {"2997/100", 200, false, 0, 0, "30000/1001"},
     {"1/1000000", 1, true, 2, 2},  // a million seconds of sound for one frame
     {"1/1000000", 3, false, 2, 2},
     {"1/61", 2, true, 2, 2},
     {"1/60", 2, true, 0, 0},
+    {"1/3", 3, true, 0, 0},  // 21845/65536 rounds down; After Effects' movie states it
+    {"7/3", 200, true, 0, 0},  // 152917/65536 rounds down
+    {"10/3", 200, true, 0, 0},  // 218453/65536 rounds down
     {"936229/65536", 200, true, 0, 0},
     {"982057/32768", 200, false, 0, 0, "30000/1001"},  // 29.97 in 16.16 terms
     {"100/7", 200, true, 0, 0},
     {"100/7", 32768, false, 0, 0},  // 936229/65536 would leave the importer's 32 bits here
-    {"1/65536", 3, false, 0, 0},
+    {"1/65536", 1, false, 0, 0},  // 2^30 units of 1/16384 s a frame
+    {"1/65536", 2, false, 2, 2},
+    {"3/65536", 7, false, 0, 0},
+    {"3/65536", 8, false, 2, 2},
     {"1/65537", 3, false, 2, 2},
+    // Premiere Pro's 1000000/1000001 holds 2147 frames; After Effects' 1/1 more.
+    {"999999/1000000", 2147, false, 0, 0},
+    {"999999/1000000", 2148, false, 2, 0},
+    // Premiere Pro's 1/60 holds 2184 frames, After Effects' 273/16384 2047; with sound fewer.
+    {"1/60", 2047, false, 0, 0},
+    {"1/60", 2184, false, 0, 2},
+    {"1/60", 2185, false, 2, 2},
+    {"1/60", 812, true, 2, 2},
+    {"30000/1001", 2145339, false, 2, 2},  // 2145339 × 1001 units: 20 hours
+    {"30000/1001", 1459414, true, 2, 2},  // 13 h 31 min of sound at 44100 Hz, less at 48000
     {"32767", 200, false, 0, 0},
     {"32768", 200, false, 0, 2},
     {"1000000", 200, false, 0, 2},
 };
+
+// Whether every track's duration in the movie header is a 32-bit one (a version 0 media header),
+// as QuickTime needs.
+bool tracksCountedIn32Bits(const std::filesystem::path& movie)
+{
+    const std::string bytes = test_support::readFile(movie);
+    size_t tracks = 0;
+    for (size_t at = bytes.find("mdhd"); at != std::string::npos; at = bytes.find("mdhd", at + 4), ++tracks)
+        if (at + 4 >= bytes.size() || bytes[at + 4] != 0)
+            return false;
+    return tracks > 0;
+}
 
 class TessaroHostRates : public ::testing::TestWithParam<RateCase> {
 protected:
@@ -158,6 +188,7 @@ protected:
             return;
         }
         EXPECT_NE(exported.out.find("frames: " + std::to_string(c.frames) + "\n"), std::string::npos) << exported.out;
+        EXPECT_TRUE(tracksCountedIn32Bits(movie_));
         const nlohmann::json probe = movie_test::probe(movie_, {"-show_streams", "-select_streams", "v"});
         const nlohmann::json& video = probe.at("streams").at(0);
         EXPECT_EQ(video.at("nb_frames"), std::to_string(c.frames));
@@ -183,13 +214,13 @@ protected:
             EXPECT_TRUE(withinAStep(host, fractionOf(c.rate), fractionOf(read))) << read;
     }
 
-    // As long as the frames at the rate read back, to within a frame.
+    // The sound ends with the last frame at the rate read back, to within a sample.
     static void expectSoundOfTheFrames(const std::string& report, int frames, const Fraction& rate)
     {
         const double sampleRate = std::stod(after(report, "channels at ", ' '));
         const double soundFrames = std::stod(after(report, "Hz, ", ' '));
         const double perFrame = sampleRate * double(rate.denominator) / double(rate.numerator);
-        EXPECT_NEAR(soundFrames, frames * perFrame, perFrame + 1.0) << report;
+        EXPECT_NEAR(soundFrames, frames * perFrame, 1.0) << report;
     }
 
     test_support::TempDir dir_;

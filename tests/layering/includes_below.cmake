@@ -1,13 +1,44 @@
-# Fails when a source under FOLDER includes a header of a folder it must not know.
+# Fails when a source under FOLDER includes a header of a folder it must not know, in quotes or
+# in angle brackets.
 #   cmake -DROOT=<tree> -DFOLDER=hosts -DFORBIDDEN=codec,movie -P includes_below.cmake
-file(GLOB_RECURSE sources "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.c")
+# A row that looks at nothing would pass for ever: FOLDER and every forbidden folder must hold
+# sources under ROOT, so that a misspelt folder, a folder moved away or a wrong root fails.
+set(patterns *.h *.cpp *.c *.inc)
+
+function(sources_under folder why out)
+  set(globs "")
+  foreach(pattern IN LISTS patterns)
+    list(APPEND globs "${ROOT}/${folder}/${pattern}")
+  endforeach()
+  set(found "")
+  if(NOT folder STREQUAL "" AND IS_DIRECTORY "${ROOT}/${folder}")
+    file(GLOB_RECURSE found ${globs})
+  endif()
+  if(NOT found)
+    string(JOIN ", " kinds ${patterns})
+    message(FATAL_ERROR "no sources (${kinds}) under \"${ROOT}/${folder}\": ${why}")
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+if(NOT IS_DIRECTORY "${ROOT}")
+  message(FATAL_ERROR "the root \"${ROOT}\" is no folder")
+endif()
 string(REPLACE "," ";" forbidden "${FORBIDDEN}")
+if(NOT forbidden)
+  message(FATAL_ERROR "${FOLDER}/ has no forbidden folders: the row checks nothing")
+endif()
+foreach(folder IN LISTS forbidden)
+  sources_under("${folder}" "${FOLDER}/ would be kept from a folder that is not there" unused)
+endforeach()
+sources_under("${FOLDER}" "the row checks nothing" sources)
+
 set(found "")
 foreach(source IN LISTS sources)
-  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
     foreach(folder IN LISTS forbidden)
-      if(line MATCHES "\"${folder}/")
+      if(line MATCHES "[\"<]${folder}/")
         file(RELATIVE_PATH name "${ROOT}" "${source}")
         string(APPEND found "\n  ${name}: ${line}")
       endif()

@@ -154,6 +154,25 @@ TEST(MovieReaderTest, ReadsAudioRangesAnywhereInAnyOrder)
     }
 }
 
+// The sound lasts as long as its track says, also where none of its samples can be read: here a
+// cut took them away with the end of the file. Never as long as the pictures, which would claim
+// sound the file never held.
+TEST(MovieReaderTest, SoundCutOffLastsAsLongAsItsTrack)
+{
+    MovieSpec spec = withAudio({1, 8000, 1, kAudioUnsigned}, {500});
+    spec.settings.reserveHeader = true;
+    const WrittenMovie movie = writeMovie(spec);
+    const size_t soundStart = movie.bytes.find(movie.pcm);
+    ASSERT_NE(soundStart, std::string::npos);
+    auto reader = openMemoryMovie(memorySource(movie.bytes.substr(0, soundStart)));
+    ASSERT_TRUE(reader->hasAudio());
+    EXPECT_EQ(reader->numAudioFrames(), 500u);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(errorOf([&] { reader->readAudio(0, 2, out); }).empty());
+    reader->readVideoFrame(0, out);
+    EXPECT_EQ(bytesAsText(out), movie.video[0]);
+}
+
 TEST(MovieReaderTest, ClosesTheFileOnceWhateverHappens)
 {
     const WrittenMovie movie = writeMovie(MovieSpec{});

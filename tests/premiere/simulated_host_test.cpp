@@ -17,7 +17,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -371,13 +373,14 @@ TEST_F(SimulatedPremiere, TimeAndAudioConversion)
     }
 
     const auto* audio = acquire<PrSDKAudioSuite>(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
-    float left[] = {0.0f, 1.0f, -1.0f, 2.0f};
-    float right[] = {0.5f, -0.5f, -3.0f, 1e-6f};
+    // Full scale is 32767 both ways: -1.0 is -32767, and only what lies below reaches -32768.
+    float left[] = {0.0f, 1.0f, -1.0f, 2.0f, -32768.0f / 32767.0f};
+    float right[] = {0.5f, -0.5f, -3.0f, 1e-6f, std::numeric_limits<float>::quiet_NaN()};
     float* channels[] = {left, right};
-    int16_t interleaved[8] = {};
-    EXPECT_EQ(audio->ConvertAndInterleaveTo16BitInteger(channels, interleaved, 2, 4), 0);
-    EXPECT_EQ(std::vector<int16_t>(interleaved, interleaved + 8),
-              (std::vector<int16_t>{0, 16384, 32767, -16384, -32768, -32768, 32767, 0}));
+    int16_t interleaved[10] = {};
+    EXPECT_EQ(audio->ConvertAndInterleaveTo16BitInteger(channels, interleaved, 2, 5), 0);
+    EXPECT_EQ(std::vector<int16_t>(interleaved, interleaved + 10),
+              (std::vector<int16_t>{0, 16384, 32767, -16384, -32767, -32768, 32767, 0, -32768, 0}));
     basic().ReleaseSuite(kPrSDKTimeSuite, kPrSDKTimeSuiteVersion);
     basic().ReleaseSuite(kPrSDKAudioSuite, kPrSDKAudioSuiteVersion);
     EXPECT_EQ(host_.outstanding(), "");
@@ -415,11 +418,18 @@ int32_t onFrame(uint32_t, uint32_t frame, uint32_t repeatCount, PPixHand rendere
 // A picture whose top row is white and opaque, and whose other rows are black and transparent.
 class WhiteTopRow : public premiere_host::SequencePictures {
 public:
-    void render(int64_t, int width, int height, uint8_t* rgba) override
+    // Media that give out after `frames` pictures.
+    explicit WhiteTopRow(int64_t frames = INT64_MAX) : frames_(frames) {}
+
+    bool render(int64_t frame, int width, int height, uint8_t* rgba) override
     {
         std::memset(rgba, 0, size_t(width) * size_t(height) * 4);
         std::memset(rgba, 255, size_t(width) * 4);
+        return frame < frames_;
     }
+
+private:
+    int64_t frames_;
 };
 
 TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
@@ -461,6 +471,13 @@ TEST_F(SimulatedPremiere, RenderLoopHandsOverEveryFrameBottomUpInSixteenBits)
     EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &callback), prSuiteError_InvalidParameter);
     EXPECT_EQ(host_.renderLoop().refusal(),
               "frames of 16385x4 cannot be rendered: each side is 1 to 16384 pixels");
+    // Media that give out stop the loop, which fails and says where.
+    host_.params().setInt(kPrVideoWidth, 8);
+    host_.renderLoop().setPictures(std::make_unique<WhiteTopRow>(4));
+    LoopCallback shortOfMedia{ppix, 4, -1, {}};
+    EXPECT_EQ(utility->DoMultiPassExportLoop(1, &params, 1, &onFrame, &shortOfMedia), prSuiteError_Failed);
+    EXPECT_EQ(shortOfMedia.seen.size(), 3u);  // frames 0, 1 and 2 to 4
+    EXPECT_EQ(host_.renderLoop().refusal(), "frame 5 of 8 could not be rendered");
     EXPECT_EQ(host_.frames().live(), 0u);
     basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
     basic().ReleaseSuite(kPrSDKPPixSuite, kPrSDKPPixSuiteVersion);
@@ -500,18 +517,63 @@ TEST_F(SimulatedPremiere, AudioRenderersGiveTheSequenceSoundInAnnouncedBlocks)
     EXPECT_EQ(host_.outstanding(), "1 releases of unknown audio renderers\n");
 }
 
-TEST(SimulatedPremiereText, ConvertsBetweenUtf8AndUtf16)
+// Text that is not what it claims has no form on the other side: it is refused, never changed
+// (to U+FFFD), for a name changed on the way opens another file.
+TEST(SimulatedPremiereText, ConvertsBetweenUtf8AndUtf16OrRefuses)
 {
+    using host_support::NotUnicodeText;
     using premiere_host::utf16FromUtf8;
     using premiere_host::utf8FromUtf16;
     EXPECT_EQ(utf16FromUtf8("a\xC3\xA9\xF0\x9F\x8E\xAC"), u"a\u00e9\U0001F3AC");
-    EXPECT_EQ(utf16FromUtf8("a\xC3"), u"a\uFFFD");        // cut short
-    EXPECT_EQ(utf16FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    const struct {
+        std::string bytes;
+        const char* what;
+    } notUtf8[] = {
+        {"\xFF.mov", "a byte that begins no character"},
+        {"a\xC3", "cut short"},
+        {"\xC0\xAF", "overlong"},
+        {"\xED\xA0\x80", "a surrogate"},
+        {"\xF4\x90\x80\x80", "past U+10FFFF"},
+        {"\xFF\x80\x80", "a byte that begins no character, before two that continue one"},
+    };
+    for (const auto& c : notUtf8)
+        EXPECT_THROW(utf16FromUtf8(c.bytes), NotUnicodeText) << c.what;
+    const prUTF16Char pair[] = {'x', 0xD83C, 0xDFAC, 0};
+    EXPECT_EQ(utf8FromUtf16(pair), "x\xF0\x9F\x8E\xAC");
     const prUTF16Char lone[] = {'x', 0xD800, 'y', 0};
-    EXPECT_EQ(utf8FromUtf16(lone), "x\xEF\xBF\xBDy");
+    const prUTF16Char loneLow[] = {0xDC00, 0};
+    const prUTF16Char cutPair[] = {'x', 0xD83C, 0xDFAC, 0};  // its second half beyond the units read
+    EXPECT_THROW(utf8FromUtf16(lone), NotUnicodeText);
+    EXPECT_THROW(utf8FromUtf16(loneLow), NotUnicodeText);
+    EXPECT_THROW(utf8FromUtf16(cutPair, 2), NotUnicodeText);
     const prUTF16Char unterminated[] = {'a', 'b', 'c'};
     EXPECT_EQ(utf8FromUtf16(unterminated, 2), "ab");
     EXPECT_EQ(utf8FromUtf16(nullptr), "");
+    EXPECT_EQ(host_support::printableText("caf\xC3\xA9 \xFF\xC3.mov"), "caf\xC3\xA9 \\xFF\\xC3.mov");
+}
+
+// A plug-in's text the host would have to change is refused as an invalid parameter, and nothing
+// of it is kept; a path the host cannot hand a plug-in in UTF-16 is not taken as an output.
+TEST_F(SimulatedPremiere, TextsThatAreNotUnicodeAreRefused)
+{
+    const prUTF16Char lone[] = {'W', 0xD800, 0};
+    const auto* utility =
+        acquire<PrSDKExporterUtilitySuite>(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+    const std::u16string title = u"Title";
+    EXPECT_EQ(utility->ReportEvent(1, prEventType_Error, reinterpret_cast<const prUTF16Char*>(title.c_str()), lone),
+              prSuiteError_InvalidParameter);
+    EXPECT_TRUE(host_.events().events().empty());
+    basic().ReleaseSuite(kPrSDKExporterUtilitySuite, kPrSDKExporterUtilitySuiteVersion);
+
+    const auto* params = acquire<PrSDKExportParamSuite>(kPrSDKExportParamSuite, kPrSDKExportParamSuiteVersion);
+    int32_t multiGroup = -1;
+    ASSERT_EQ(params->AddMultiGroup(1, &multiGroup), prSuiteError_None);
+    EXPECT_EQ(params->AddParamGroup(1, 0, kPrTopParamGroup, kPrVideoTabGroup, lone, 0, 0, 0),
+              prSuiteError_InvalidParameter);
+    EXPECT_FALSE(host_.params().group(kPrVideoTabGroup));
+    basic().ReleaseSuite(kPrSDKExportParamSuite, kPrSDKExportParamSuiteVersion);
+
+    EXPECT_THROW(host_.files().add("/tmp/\xFF.mov"), host_support::NotUnicodeText);
 }
 
 TEST(SimulatedPremiereHosts, OneAtATime)

@@ -3,19 +3,19 @@
 #include "hosts/premiere/suites/host_call.h"
 #include "hosts/premiere/suites/suite_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace premiere_host {
 
 namespace {
 
+// Full scale is 32767 both ways, so -1.0 is -32767; only sound below it reaches -32768.
 int16_t toInteger16(float sample)
 {
-    if (!(sample > -1.0f))  // also NaN
-        return sample < 0.0f ? -32768 : 0;
-    if (sample >= 1.0f)
-        return 32767;
-    return int16_t(std::lround(double(sample) * 32767.0));
+    if (std::isnan(sample))
+        return 0;
+    return int16_t(std::clamp(std::round(double(sample) * 32767.0), -32768.0, 32767.0));
 }
 
 prSuiteError convertAndInterleaveTo16BitInteger(float** channelBuffers, int16_t* interleaved, uint32_t channelCount,

@@ -1,0 +1,220 @@
+// What tessaro-host import writes and what it leaves, run as a user runs it, through the real
+// plug-ins: frames or sound sent to standard output hold nothing but themselves (the report goes
+// to standard error); the files the outputs name are replaced only by a whole import, and on every
+// kind of failure are as they were, with nothing half-written beside them; one file is never taken
+// for both outputs; and a name the plug-ins cannot be handed unchanged is refused.
+
+#include "tests/hosts/host_program.h"
+#include "tests/movie/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using movie_test::ProgramResult;
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
+using Words = std::vector<std::string>;
+
+// What the output folder holds before each row: two files of the user's, another name of one and a
+// link to the other.
+struct UserFile {
+    const char* name;
+    const char* bytes;
+    fs::perms mode;
+};
+constexpr fs::perms kFramesMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+constexpr fs::perms kSoundMode = fs::perms::owner_read | fs::perms::owner_write;
+const UserFile kUserFiles[] = {
+    {"prev.raw", "the user's frames", kFramesMode},
+    {"hard.raw", "the user's frames", kFramesMode},  // a second name of prev.raw
+    {"prev.s16", "the user's sound", kSoundMode},
+};
+
+void prepareOutputFolder(const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    writeFile(folder / "prev.raw", "the user's frames");
+    fs::permissions(folder / "prev.raw", kFramesMode);
+    fs::create_hard_link(folder / "prev.raw", folder / "hard.raw");
+    writeFile(folder / "prev.s16", "the user's sound");
+    fs::permissions(folder / "prev.s16", kSoundMode);
+    fs::create_symlink("prev.s16", folder / "link.s16");
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The permissions a file the program makes gets from its mask.
+fs::perms newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return fs::perms(0666 & ~mask);
+}
+
+// SIGPIPE as a program normally finds it, whatever the test runner chose, for as long as it lives.
+class DefaultPipeSignal {
+public:
+    DefaultPipeSignal() : previous_(std::signal(SIGPIPE, SIG_DFL)) {}
+    ~DefaultPipeSignal() { std::signal(SIGPIPE, previous_); }
+
+private:
+    void (*previous_)(int);
+};
+
+struct Row {
+    std::string what;
+    Words arguments;
+    std::string shell;  // when given, the command runs inside it as "$@"
+    int exitCode;
+    std::string told;     // on standard error
+    std::string printed;  // on standard output
+    // Files of the output folder that differ from what it held: their bytes, or none when they
+    // must not be there. Every other file is as it was, and nothing else is there.
+    std::map<std::string, std::optional<std::string>> after;
+};
+
+TEST(TessaroHostOutputs, StandardOutputKeptFilesOneFileAndNames)
+{
+    const DefaultPipeSignal pipeSignal;
+    TempDir dir;
+    const std::string in = (dir / "good.mov").string();
+    ASSERT_EQ(host_test::tessaroHost({"export", in, "--size", "64x48", "--rate", "25", "--frames", "6",
+                                      "--audio-rate", "48000"})
+                  .exitCode,
+              0);
+    const std::string frames = (dir / "frames.raw").string();
+    const std::string sound = (dir / "sound.s16").string();
+    ASSERT_EQ(host_test::tessaroHost({"import", in, "--out", frames, "--audio-out", sound}).exitCode, 0);
+    const std::string framesBytes = readFile(frames);
+    const std::string soundBytes = readFile(sound);
+    ASSERT_EQ(framesBytes.size(), 6u * 64 * 48 * 8);
+    ASSERT_EQ(soundBytes.size(), 11520u * 2 * 2);
+    // The sixth frame damaged; the movie cut inside its last packet of sound.
+    fs::copy_file(in, dir / "damaged.mov");
+    ASSERT_NO_FATAL_FAILURE(host_test::spoilFrame(dir / "damaged.mov", 5));
+    const std::string damaged = (dir / "damaged.mov").string();
+    writeFile(dir / "cut.mov", readFile(in).substr(0, fs::file_size(in) - 1000));
+    const std::string cut = (dir / "cut.mov").string();
+    // The name a byte that is not UTF-8 used to be turned into.
+    fs::copy_file(in, dir / "\xEF\xBF\xBD.mov");
+
+    const fs::path folder = dir / "out";
+    const auto out = [&](const std::string& name) { return (folder / name).string(); };
+    const auto import = [&](const std::string& movie, const Words& more) {
+        Words words{"import", movie};
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    const std::string intoStandardOutput = "exec \"$@\" > '" + out("stdout.raw") + "'";
+    const Row rows[] = {
+        {"the frames on standard output sent to a file", import(in, {"--out", "/dev/stdout"}), intoStandardOutput, 0,
+         "movie size: 64x48\nmovie rate: 25/1\n", "", {{"stdout.raw", framesBytes}}},
+        {"the sound on standard output sent to a file",
+         import(in, {"--out", out("new.raw"), "--audio-out", "/dev/stdout"}), intoStandardOutput, 0,
+         "audio sample frames: 11520\n", "", {{"stdout.raw", soundBytes}, {"new.raw", framesBytes}}},
+        {"a whole import replaces both, the sound through a link",
+         import(in, {"--out", out("prev.raw"), "--audio-out", out("link.s16")}), "", 0, "", "movie size: 64x48\n",
+         {{"prev.raw", framesBytes}, {"prev.s16", soundBytes}}},
+        {"the sixth frame damaged", import(damaged, {"--out", out("prev.raw"), "--audio-out", out("prev.s16")}), "",
+         1, "could not import frame 5", "", {}},
+        {"the sixth frame damaged, asked for ahead",
+         import(damaged, {"--out", out("prev.raw"), "--audio-out", out("prev.s16"), "--async", "--ahead", "3"}), "",
+         1, "could not import frame 5", "", {}},
+        {"new outputs of a failed import", import(damaged, {"--out", out("new.raw"), "--audio-out", out("new.s16")}),
+         "", 1, "could not import frame 5", "", {{"new.raw", std::nullopt}, {"new.s16", std::nullopt}}},
+        {"sound that cannot be read", import(cut, {"--out", out("prev.raw"), "--audio-out", out("prev.s16")}), "", 1,
+         "could not import the sound from sample frame 0", "", {}},
+        {"a folder that is not there", import(in, {"--out", out("missing/x.raw"), "--audio-out", out("prev.s16")}),
+         "", 1, "cannot write " + out("missing/x.raw") + " (no new file can be made in its folder: No such file", "",
+         {}},
+        {"a disk that takes the sound but not the frames (a limit of 76800 bytes a file)",
+         import(in, {"--out", out("prev.raw"), "--audio-out", out("prev.s16")}), "ulimit -f 150; exec \"$@\"", 1,
+         "cannot write " + out("prev.raw") + " (File too large)", "", {}},
+        {"a pipe closed under the frames", import(in, {"--out", "/dev/stdout", "--audio-out", out("new.s16")}),
+         "(\"$@\"; echo \"status $?\" >&2) | head -c 1000 > /dev/null", 0, "status 141", "",
+         {{"new.s16", std::nullopt}}},
+        {"a refused import", import(in, {"--out", out("prev.raw"), "--audio-out", out("prev.s16"), "--first", "6"}),
+         "", 2, "holds 6 frames: --first 6 is past its end", "", {}},
+        {"one name twice", import(in, {"--out", out("prev.raw"), "--audio-out", out("prev.raw")}), "", 2,
+         "--out " + out("prev.raw") + " and --audio-out " + out("prev.raw") + " are one file", "", {}},
+        {"two names of one file", import(in, {"--out", out("hard.raw"), "--audio-out", out("prev.raw")}), "", 2,
+         "are one file", "", {}},
+        {"a link and its file", import(in, {"--out", out("prev.s16"), "--audio-out", out("link.s16")}), "", 2,
+         "are one file", "", {}},
+        {"two spellings of a file still to be made",
+         import(in, {"--out", out("new.raw"), "--audio-out", (folder / "." / "new.raw").string()}), "", 2,
+         "are one file", "", {}},
+        {"a device takes both", import(in, {"--out", "/dev/null", "--audio-out", "/dev/null"}), "", 0, "",
+         "audio sample frames: 11520\n", {}},
+        {"a movie to import whose name is not UTF-8", import((dir / "\xFF.mov").string(), {"--out", out("new.raw")}),
+         "", 2, "\\xFF.mov (the movie to import) is not a UTF-8 name", "", {}},
+        {"a movie to export whose name is not UTF-8",
+         {"export", out("\xFF.mov"), "--size", "16x16", "--frames", "1"}, "", 2,
+         "\\xFF.mov (the movie to export) is not a UTF-8 name", "", {}},
+        {"a movie After Effects exports whose name is not UTF-8",
+         {"export", out("\xFF.mov"), "--host", "aftereffects", "--size", "16x16", "--frames", "1"}, "", 2,
+         "\\xFF.mov (the movie to export) is not a UTF-8 name", "", {}},
+    };
+    const fs::perms made = newFileMode();
+    for (const Row& row : rows) {
+        prepareOutputFolder(folder);
+        Words argv = row.shell.empty() ? Words{TESSARO_HOST_PATH} : Words{"sh", "-c", row.shell, "sh", TESSARO_HOST_PATH};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const ProgramResult result = movie_test::runProgram(argv);
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.what << "\n" << result.err;
+        EXPECT_NE(result.err.find(row.told), std::string::npos) << row.what << "\n" << result.err;
+        EXPECT_NE(result.out.find(row.printed), std::string::npos) << row.what << "\n" << result.out;
+
+        std::set<std::string> expected = {"prev.raw", "hard.raw", "prev.s16", "link.s16"};
+        for (const auto& [name, bytes] : row.after) {
+            if (bytes)
+                expected.insert(name);
+            else
+                expected.erase(name);
+        }
+        EXPECT_EQ(namesIn(folder), expected) << row.what;
+        EXPECT_TRUE(fs::is_symlink(folder / "link.s16")) << row.what;
+        for (const UserFile& file : kUserFiles) {
+            if (row.after.count(file.name))
+                continue;
+            const std::string held = readFile(folder / file.name);
+            EXPECT_TRUE(held == file.bytes) << row.what << ": " << file.name << " holds " << held.size() << " bytes";
+        }
+        for (const auto& [name, bytes] : row.after) {
+            if (!bytes || !fs::exists(folder / name))
+                continue;
+            const std::string held = readFile(folder / name);
+            EXPECT_TRUE(held == *bytes) << row.what << ": " << name << " holds " << held.size() << " bytes, not "
+                                        << bytes->size();
+            // A file replaced keeps its permissions; a new one has those the program's mask gives.
+            fs::perms mode = made;
+            for (const UserFile& file : kUserFiles)
+                if (name == file.name)
+                    mode = file.mode;
+            EXPECT_EQ(fs::status(folder / name).permissions(), mode) << row.what << ": " << name;
+        }
+    }
+}
+
+} // namespace
