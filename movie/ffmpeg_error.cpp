@@ -10,3 +10,8 @@ std::string ffmpegErrorText(int error)
     av_make_error_string(buffer, sizeof buffer, error);
     return buffer;
 }
+
+std::string withSystemReason(const std::string& text, int errorNumber)
+{
+    return errorNumber ? text + ": " + ffmpegErrorText(AVERROR(errorNumber)) : text;
+}

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <numeric>
@@ -23,7 +24,9 @@ extern "C" {
 
 namespace {
 
-constexpr int kFailed = -1;
+// What a callback answers for a file that failed: FFmpeg's code for an input/output error. Its -1
+// would read as "Operation not permitted", and means something else from a seek (seekFailure).
+constexpr int kFailed = AVERROR(EIO);
 
 constexpr const char* kUnhandledTimeBase = "unhandled audio time base";
 constexpr const char* kBetweenSamples = "audio timestamp between samples";
@@ -46,6 +49,16 @@ struct PacketUnref {
 std::runtime_error frameError(const char* context, int frame, const std::string& reason)
 {
     return std::runtime_error(context + std::to_string(frame) + " - " + reason);
+}
+
+// Why a seek in the movie failed, in words. The demuxer answers -1, which FFmpeg's text takes for
+// "Operation not permitted", when the movie's sample table has no sample at the time asked for
+// (the reader's own callbacks never answer -1).
+std::string seekFailure(int result)
+{
+    if (result == AVERROR(EPERM))
+        return "the movie is damaged: it has no sample at that time";
+    return ffmpegErrorText(result);
 }
 
 bool isPositive(AVRational value)
@@ -245,7 +258,7 @@ void MovieReader::readVideoFrame(int frame, std::vector<uint8_t>& out)
                                              int64_t(rate.num) * timeBase.num, AV_ROUND_ZERO);
     int result = av_seek_frame(formatContext_.get(), videoIndex_, timestamp, AVSEEK_FLAG_ANY);
     if (result < 0)
-        throw frameError(kSeekContext, frame, ffmpegErrorText(result));
+        throw frameError(kSeekContext, frame, seekFailure(result));
     result = readPacketOf(videoIndex_);
     if (result < 0)
         throw frameError(kReadContext, frame, ffmpegErrorText(result));
@@ -284,7 +297,7 @@ std::pair<size_t, size_t> MovieReader::loadAudio(size_t startFrame, uint8_t* buf
     int result = av_seek_frame(formatContext_.get(), audioIndex_, audioTimeBase_->toTimestamp(int64_t(startFrame)),
                                AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD);
     if (result < 0)
-        throw std::runtime_error("could not seek to start of audio - " + ffmpegErrorText(result));
+        throw std::runtime_error("could not seek to start of audio - " + seekFailure(result));
     result = readPacketOf(audioIndex_);
     if (result < 0)
         throw std::runtime_error("could not read audio frame - " + ffmpegErrorText(result));
@@ -367,7 +380,8 @@ int64_t MovieReader::c_onSeek(void* opaque, int64_t offset, int whence)
     if (whence == SEEK_END && reader->fileSize_ < 0)
         return kFailed;
     try {
-        return reader->seek_(offset, whence);
+        const int result = reader->seek_(offset, whence);
+        return result < 0 ? kFailed : result;
     } catch (const std::exception& e) {
         reader->report(e.what());
     } catch (...) {

@@ -22,6 +22,14 @@ namespace {
 
 constexpr int kFailed = -1;
 
+// FFmpeg's code for a file callback's negative answer: the system's error number it answered
+// negated (a full disk: -ENOSPC), or, for -1 or anything else, an input/output error.
+int ioErrorOf(int answer)
+{
+    constexpr int kLargestErrno = 4095;
+    return answer < -1 && answer >= -kLargestErrno ? AVERROR(-answer) : AVERROR(EIO);
+}
+
 // A rate of 0 makes the muxer's header writing spin for ever and a negative one gives a bogus
 // movie reported as success, so only rates above zero may reach it.
 bool isPositive(const Rational& rate)
@@ -288,11 +296,12 @@ int MovieWriter::writeTrailer()
     static const char* const kContext = "Error writing trailer: ";
     requireWritable(kContext);
     trailerStarted_ = true;
-    const int result = settle(av_write_trailer(formatContext_.get()));
-    // The muxer's answer when the finished header does not fit the reservation. A failing file
-    // is never mistaken for it: settle answers a different code for that.
-    if (result == AVERROR(EINVAL))
+    const int muxerResult = av_write_trailer(formatContext_.get());
+    // The muxer's answer when the finished header does not fit the reservation. A failing file is
+    // never mistaken for it, whatever its reason.
+    if (!ioFailed_ && muxerResult == AVERROR(EINVAL))
         throw MovieWriterInvalidData();
+    const int result = settle(muxerResult);
     if (result < 0)
         throw std::runtime_error(kContext + ffmpegErrorText(result));
     return result;
@@ -303,7 +312,10 @@ void MovieWriter::close()
     if (closed_)
         return;
     closed_ = true;
-    if (closeFn_() < 0)
+    const int result = closeFn_();
+    if (result < -1)
+        throw std::runtime_error("error while closing: " + ffmpegErrorText(ioErrorOf(result)));
+    if (result < 0)
         throw std::runtime_error("error while closing");
 }
 
@@ -329,7 +341,7 @@ int64_t MovieWriter::guessMoovSize() const
 
 int MovieWriter::settle(int muxerResult) const
 {
-    return ioFailed_ ? AVERROR(EIO) : muxerResult;
+    return ioFailed_ ? ioError_ : muxerResult;
 }
 
 void MovieWriter::closeReporting()
@@ -352,15 +364,21 @@ void MovieWriter::report(const char* text) const
 template <typename Call>
 int MovieWriter::guardedIo(const char* unhandled, const Call& call)
 {
+    int error = AVERROR(EIO);
     try {
         const int result = call();
-        ioFailed_ = ioFailed_ || result < 0;
-        return result;
+        if (result >= 0)
+            return result;
+        error = ioErrorOf(result);
     } catch (const std::exception& e) {
         report(e.what());
     } catch (...) {
         report(unhandled);
     }
+    // The first failure is the one the muxer's failures stem from; settle gives the muxer's
+    // callers its code, whatever the muxer makes of the -1.
+    if (!ioFailed_)
+        ioError_ = error;
     ioFailed_ = true;
     return kFailed;
 }

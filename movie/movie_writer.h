@@ -87,14 +87,16 @@ private:
     // close(), its failure reported instead of thrown.
     void closeReporting();
     // Runs a file callback's call: a negative result or an exception (reported; `unhandled` for
-    // one that is not a std::exception) marks the I/O as failed.
+    // one that is not a std::exception) marks the I/O as failed and answers -1, keeping FFmpeg's
+    // code for the system's reason the first failing callback gave (its error number negated), or
+    // else for an input/output error.
     template <typename Call>
     int guardedIo(const char* unhandled, const Call& call);
     // Throws `context` + a reason when no sample may be written now.
     void requireWritable(const char* context) const;
     int writePacket(const char* context);
     // The muxer ignores failed seeks: any failed file callback fails the muxer call it happened
-    // in (or a later one) with an I/O error, whatever the muxer answered.
+    // in (or a later one) with the first failure's code, whatever the muxer answered.
     int settle(int muxerResult) const;
 
     int frames_;
@@ -117,4 +119,5 @@ private:
     bool headerWritten_ = false;
     bool trailerStarted_ = false;
     bool ioFailed_ = false;
+    int ioError_ = 0;  // FFmpeg's code for the first failed file callback
 };

@@ -8,7 +8,8 @@
 #include <string>
 
 // A movie file over buffered standard file I/O on `path`. Nothing is opened until `open` runs;
-// only `close` closes the file, and every member refuses to work on a file that is not open.
+// only `close` closes the file, and every member refuses to work on a file that is not open. What
+// the system refuses is failed with its reason: named in the texts, and answered negated.
 MovieFile createMovieFile(const std::string& path, MovieErrorCallback onError);
 
 // A movie reader over buffered standard file I/O on `path`, as a host's importer opens it. Throws

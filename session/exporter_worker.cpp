@@ -1,5 +1,7 @@
 #include "session/exporter_worker.h"
 
+#include "session/quiet_log.h"
+
 #include "codec_registration/logging.h"
 
 #include <chrono>
@@ -26,8 +28,10 @@ ExporterWorker::~ExporterWorker()
 
 void ExporterWorker::run()
 {
-    kst::nameThread(name_);
-    KST_DEBUG("starting worker");
+    logQuietly([&] {
+        kst::nameThread(name_);
+        KST_DEBUG("starting worker");
+    });
     while (!stop_) {
         if (error_) {
             std::this_thread::sleep_for(kRetrySleep);
@@ -37,11 +41,12 @@ void ExporterWorker::run()
             if (!exportOne())
                 std::this_thread::sleep_for(kIdleSleep);
         } catch (const std::exception& e) {
-            KST_ERROR("error during export job: ", e.what());
+            // Raised before the line is logged, which may fail: the session must learn of it.
             error_ = true;
+            logQuietly([&] { KST_ERROR("error during export job: ", e.what()); });
         } catch (...) {
-            KST_ERROR("unknown error during export job");
             error_ = true;
+            logQuietly([] { KST_ERROR("unknown error during export job"); });
         }
     }
 }
@@ -51,7 +56,8 @@ bool ExporterWorker::exportOne()
     ExportJobPtr job = queue_.encode();
     if (!job)
         return false;
-    KST_DEBUG("exporting ", job->name);
+    // A line the log cannot take must not keep the job from the writer, which waits for it.
+    logQuietly([&] { KST_DEBUG("exporting ", job->name); });
     fulfil(std::move(job));
     // Not looking at `stop_`: every job handed on is matched by one sample written.
     writeOne();

@@ -1,6 +1,7 @@
 #include "session/importer_job_decoder.h"
 
 #include "session/importer_queue_order.h"
+#include "session/quiet_log.h"
 
 #include "codec_registration/logging.h"
 
@@ -52,12 +53,13 @@ ImportJobPtr ImporterJobDecoder::decode()
         try {
             job->decoderJob->decode(job->input.bytes);
         } catch (const std::exception& error) {
-            // The request only learns that its frame failed; the log says why.
-            KST_ERROR("frame ", job->frame, " not decoded - ", error.what());
+            // The request only learns that its frame failed; the log says why, when it can. Marked
+            // first: a line the log cannot take must not cost the request its answer.
             job->failed = true;
+            logQuietly([&] { KST_ERROR("frame ", job->frame, " not decoded - ", error.what()); });
         } catch (...) {
-            KST_ERROR("frame ", job->frame, " not decoded");
             job->failed = true;
+            logQuietly([&] { KST_ERROR("frame ", job->frame, " not decoded"); });
         }
     }
     return job;

@@ -1,6 +1,7 @@
 #include "session/importer_job_reader.h"
 
 #include "session/importer_queue_order.h"
+#include "session/quiet_log.h"
 
 #include "codec_registration/logging.h"
 
@@ -36,13 +37,14 @@ ImportJobPtr ImporterJobReader::read()
             throw std::runtime_error("movie closed");
         movieReader_->readVideoFrame(job->frame, job->input.bytes);
     } catch (const std::exception& error) {
-        // The request only learns that its frame failed; the log says why.
-        KST_ERROR("frame ", job->frame, " not read - ", error.what());
+        // The request only learns that its frame failed; the log says why, when it can. Marked
+        // first: a line the log cannot take must not cost the request its answer.
         job->failed = true;
+        logQuietly([&] { KST_ERROR("frame ", job->frame, " not read - ", error.what()); });
         return job;
     } catch (...) {
-        KST_ERROR("frame ", job->frame, " not read");
         job->failed = true;
+        logQuietly([&] { KST_ERROR("frame ", job->frame, " not read"); });
         return job;
     }
     meter_.finish();

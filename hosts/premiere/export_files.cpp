@@ -11,6 +11,16 @@
 
 namespace premiere_host {
 
+namespace {
+
+// The system's reason for the call that just failed, as the suite answers it.
+prSuiteError systemFailure()
+{
+    return errno > 0 ? prSuiteError(prSuiteError_SystemError - errno) : prSuiteError_Failed;
+}
+
+} // namespace
+
 ExportFiles::~ExportFiles()
 {
     for (auto& [object, file] : files_)
@@ -45,7 +55,7 @@ prSuiteError ExportFiles::open(int32_t fileObject)
         return prSuiteError_Failed;  // already open
     file->fd = ::open(file->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file->fd < 0)
-        return prSuiteError_Failed;
+        return systemFailure();
     ++file->opens;
     file->opened = host_support::regularFileOf(file->fd);
     return prSuiteError_None;
@@ -64,7 +74,9 @@ prSuiteError ExportFiles::write(int32_t fileObject, const void* data, int32_t by
         const ssize_t put = ::write(file->fd, bytes + done, size_t(byteCount - done));
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
+        if (put < 0)
+            return systemFailure();
+        if (put == 0)
             return prSuiteError_Failed;
         done += int32_t(put);
     }
@@ -85,7 +97,7 @@ prSuiteError ExportFiles::seek(int32_t fileObject, int64_t position, int64_t* ne
         return prSuiteError_InvalidParameter;
     const off_t at = ::lseek(file->fd, off_t(position), whence);
     if (at < 0)
-        return prSuiteError_Failed;
+        return systemFailure();
     if (newPosition)
         *newPosition = int64_t(at);
     return prSuiteError_None;
@@ -100,8 +112,9 @@ prSuiteError ExportFiles::close(int32_t fileObject)
     if (file->fd < 0)
         return prSuiteError_InvalidParameter;
     const int result = ::close(file->fd);
+    const prSuiteError failure = result == 0 ? prSuiteError_None : systemFailure();
     file->fd = -1;
-    return result == 0 ? prSuiteError_None : prSuiteError_Failed;
+    return failure;
 }
 
 std::string ExportFiles::path(int32_t fileObject) const

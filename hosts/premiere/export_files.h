@@ -12,8 +12,9 @@
 namespace premiere_host {
 
 // The output files of exports, as the Export File suite offers them: a file object names a path;
-// the plug-in opens (creating or emptying the file), writes, seeks and closes it. Any thread may
-// call; the calls are serialised.
+// the plug-in opens (creating or emptying the file), writes, seeks and closes it. What the system
+// refuses is answered with its reason (prSuiteError_SystemError less errno). Any thread may call;
+// the calls are serialised.
 class ExportFiles {
 public:
     ExportFiles() = default;

@@ -1,5 +1,6 @@
 #include "after_effects_export.h"
 
+#include "command_line.h"
 #include "file_kinds.h"
 #include "host_names.h"
 #include "movie_length.h"
@@ -18,10 +19,13 @@
 #include "hosts/after_effects/sound_samples.h"
 #include "hosts/after_effects/world_pixels.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -97,6 +101,18 @@ private:
     ae_host::OutputSpecSettings settings_;
     std::vector<int16_t> pcm_;
 };
+
+// What stands at the output path (following links): none, or which file, how long and when last
+// written. A render that stops at its start and leaves it as it was has written nothing.
+using OutputState = std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>>;
+
+OutputState outputStateOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::tuple(status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+}
 
 // A new output module with the module's defaults.
 AEIO_OutSpecH addOutputModule(ae_host::Project& project, const ae_host::OutputSpecSettings& settings)
@@ -176,6 +192,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
         sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
             sound(first, count, bytes);
         };
+    const OutputState before = outputStateOf(options.output);
     const auto start = std::chrono::steady_clock::now();
     const ae_host::RenderOutcome outcome = ae_host::RenderQueue(host, module).render(spec, sources);
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -185,8 +202,13 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
         const std::string why = painter.failure().empty()
                                     ? outcome.failed + " answered " + std::to_string(outcome.result)
                                     : outcome.failed + ": " + painter.failure();
-        throw std::runtime_error(options.output + ": the render failed: " + why +
-                                 (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note));
+        const std::string failure = options.output + ": the render failed: " + why +
+                                    (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note);
+        // The module refused the render at its start, with nothing written: a refusal like the
+        // program's own.
+        if (outcome.failed == "AEIO_StartAdding" && outputStateOf(options.output) == before)
+            throw CommandRefused(failure);
+        throw std::runtime_error(failure);
     }
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());

@@ -1,5 +1,7 @@
 #include "plugin_log_relay.h"
 
+#include "platform/foundation/search_paths.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,9 +30,15 @@ constexpr Relayed kRelayed[] = {
     {"FATAL: ", "plug-in fatal error"},
 };
 
-// "SEVERITY: TEXT" of a relayed severity, as the user is shown it.
-std::optional<std::string> relayedMessage(std::string_view message)
+constexpr std::string_view kWarning = "WARNING: ";
+
+// "SEVERITY: TEXT" of a relayed severity, as the user is shown it; nothing for a warning about the
+// settings file, which the plug-in has said itself.
+std::optional<std::string> relayedMessage(std::string_view message, const std::string& settingsFile)
 {
+    if (!settingsFile.empty() && message.starts_with(kWarning) &&
+        message.substr(kWarning.size()).starts_with(settingsFile + ": "))
+        return std::nullopt;
     for (const Relayed& relayed : kRelayed)
         if (message.starts_with(relayed.prefix))
             return "tessaro-host: " + std::string(relayed.shown) + ": " +
@@ -40,7 +48,7 @@ std::optional<std::string> relayedMessage(std::string_view message)
 
 class Relay {
 public:
-    Relay()
+    Relay() : settingsFile_(pluginSettingsFile())
     {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
@@ -83,11 +91,12 @@ private:
     // once.
     void show(const std::string& line)
     {
-        const std::optional<std::string> relayed = relayedLine(line);
+        const std::optional<std::string> relayed = relayedLine(line, settingsFile_);
         if (relayed && shown_.insert(*relayed).second)
             std::fprintf(stderr, "%s\n", relayed->c_str());
     }
 
+    const std::string settingsFile_;
     int readEnd_ = -1;
     int writeEnd_ = -1;
     std::thread reader_;
@@ -112,13 +121,20 @@ void startPluginLogRelay()
     });
 }
 
-std::optional<std::string> relayedLine(const std::string& systemLogLine)
+std::string pluginSettingsFile()
+{
+    const std::string folder = platform::userApplicationSupportDirectory();
+    return folder.empty() ? std::string() : folder + "/Keelstone/config.json";
+}
+
+std::optional<std::string> relayedLine(const std::string& systemLogLine, const std::string& settingsFile)
 {
     if (!systemLogLine.starts_with(kSender))
         return std::nullopt;
     const std::string_view line = std::string_view(systemLogLine).substr(kSender.size());
-    if (std::optional<std::string> relayed = relayedMessage(line))
-        return relayed;
+    for (const Relayed& relayed : kRelayed)
+        if (line.starts_with(relayed.prefix))
+            return relayedMessage(line, settingsFile);
     const size_t thread = line.find("] ");
-    return thread == std::string_view::npos ? std::nullopt : relayedMessage(line.substr(thread + 2));
+    return thread == std::string_view::npos ? std::nullopt : relayedMessage(line.substr(thread + 2), settingsFile);
 }

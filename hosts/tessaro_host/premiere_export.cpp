@@ -1,5 +1,6 @@
 #include "premiere_export.h"
 
+#include "command_line.h"
 #include "file_kinds.h"
 #include "movie_length.h"
 #include "picture_source.h"
@@ -174,8 +175,13 @@ ExportReport runPremiereExport(const ExportOptions& options)
     const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);
     ExportReport report;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (outcome.answer != exResult_None)
+    if (outcome.answer != exResult_None) {
+        // The exporter refused the export before it opened the file: nothing was written, a
+        // refusal like the program's own.
+        if (outcome.fileOpens == 0)
+            throw CommandRefused(options.output + ": " + failureOf(outcome, host, rendered));
         throw std::runtime_error(options.output + ": " + failureOf(outcome, host, rendered));
+    }
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();

@@ -94,6 +94,13 @@ enum {
     exFileSeekMode_Current = 2
 };
 
+/* What an Export File suite operation that the system refused answers: the system's reason, as
+ * prSuiteError_SystemError less the system's error number (errno), so that the exporter can tell
+ * its user why (prSuiteError_SystemError - ENOSPC: the disk is full). */
+enum {
+    prSuiteError_SystemError = -1000
+};
+
 /* The output file of an export, named by the file object of the export record. Every operation
  * may be called from any thread. */
 typedef struct PrSDKExportFileSuite {

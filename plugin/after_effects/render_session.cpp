@@ -1,5 +1,7 @@
 #include "plugin/after_effects/render_session.h"
 
+#include "plugin/shared/checked_encoder.h"
+
 #include "codec_registration/codec_registry.h"
 #include "movie/movie_writer.h"
 #include "movie/stdio_movie_file.h"
@@ -23,18 +25,6 @@ void removeHalfMadeFile(const MovieFile& file, const std::string& path)
 
 } // namespace
 
-EncoderPtr makeCheckedEncoder(const MovieSettings& movie)
-{
-    auto parameters = std::make_unique<EncoderParametersBase>(movie.frame, movie.alpha, movie.subType, movie.chunked,
-                                                              movie.chunks, movie.quality);
-    EncoderPtr encoder = CodecRegistry::codec()->encoderFactory(std::move(parameters));
-    checkVideoFormat(movie.frame.width, movie.frame.height, movie.frameRate);
-    if (movie.sound)
-        checkAudioFormat(movie.sound->channels, movie.sound->sampleRate, movie.sound->bytesPerSample,
-                         movie.sound->encoding);
-    return encoder;
-}
-
 std::unique_ptr<Exporter> createExporter(EncoderPtr encoder, const MovieSettings& movie, const MovieFile& file,
                                          const MovieErrorCallback& onError)
 {
@@ -51,7 +41,9 @@ std::unique_ptr<Exporter> createExporter(EncoderPtr encoder, const MovieSettings
 
 std::unique_ptr<Exporter> startMovie(const std::string& path, const MovieSettings& movie)
 {
-    EncoderPtr encoder = makeCheckedEncoder(movie);
+    EncoderPtr encoder = makeCheckedEncoder(
+        EncoderParametersBase(movie.frame, movie.alpha, movie.subType, movie.chunked, movie.chunks, movie.quality),
+        movie.frameRate, movie.sound);
     const MovieFile file = createMovieFile(path, ignoreText);
     file.open();
     try {

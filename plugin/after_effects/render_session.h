@@ -10,11 +10,6 @@
 #include <memory>
 #include <string>
 
-// The encoder of a render, from the codec registry, made before the output file is opened, as is
-// the check of what the movie holds: whatever the codec or the movie refuses is refused while an
-// existing movie at the path is still whole. Throws what the codec or the movie refuses.
-EncoderPtr makeCheckedEncoder(const MovieSettings& movie);
-
 // Builds the movie writer over the encoder (its header written, no space reserved, with an audio
 // stream when the movie has sound) and the session over a movie file that is open. What the
 // writer or the session throws passes on; a writer that was made has closed the file by then.

@@ -1,5 +1,6 @@
 // Which lines of the system log tessaro-host shows its user, and how: the plug-ins' warnings,
-// errors and fatal messages, whatever line style their logger writes; nothing else.
+// errors and fatal messages, whatever line style their logger writes; nothing else, and not what
+// the plug-ins say of their settings file, which they say on standard error themselves.
 
 #include "hosts/tessaro_host/plugin_log_relay.h"
 
@@ -31,6 +32,30 @@ TEST(PluginLogRelay, ShowsThePluginsWarningsAndErrorsOnly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(relayedLine(c.line), c.shown) << c.line;
+}
+
+TEST(PluginLogRelay, LeavesTheSettingsNotesToThePlugins)
+{
+    const std::string settings = "/home/u/.config/Keelstone/config.json";
+    const struct {
+        std::string line;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {"Tessaro - logging.cpp(51) [main] WARNING: " + settings + ": the settings are not JSON (x): all are ignored",
+         std::nullopt},
+        {"Tessaro - WARNING: " + settings + ": exporter setting \"maxWorkers\" 0 would leave no worker: 1 is used",
+         std::nullopt},
+        // Anything else about the file, or a warning about another file, is the relay's to show.
+        {"Tessaro - x.cpp(1) [main] ERROR: " + settings + ": cannot import", "tessaro-host: plug-in error: " + settings +
+                                                                               ": cannot import"},
+        {"Tessaro - x.cpp(1) [main] WARNING: " + settings + ".bak: sound left out - why",
+         "tessaro-host: plug-in warning: " + settings + ".bak: sound left out - why"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(relayedLine(c.line, settings), c.shown) << c.line;
+    // Without a settings folder there is no such file to leave out.
+    EXPECT_EQ(relayedLine(cases[0].line, ""),
+              "tessaro-host: plug-in warning: " + settings + ": the settings are not JSON (x): all are ignored");
 }
 
 } // namespace

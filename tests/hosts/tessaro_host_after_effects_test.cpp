@@ -182,8 +182,8 @@ TEST(TessaroHostAfterEffects, RefusesWhatTheOutputModuleRefuses)
     TempDir dir;
     const auto movie = dir / "refused.mov";
     const auto refused = tessaroHost({"export", movie.string(), "--host", "aftereffects", "--size", "40x24",
-                                      "--frames", "2", "--audio-unsigned"});
-    EXPECT_EQ(refused.exitCode, 1);
+                                      "--frames", "2", "--audio-bytes", "2", "--audio-unsigned"});
+    EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("the render failed: AEIO_StartAdding answered 3"), std::string::npos) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(movie));
 

@@ -116,8 +116,55 @@ TEST_F(TessaroHostReasons, SoundTheImporterDoesNotReadRefusesTheMovieSayingWhy)
     }
 }
 
+// An output the system will not take says why on both hosts, in the system's words after the
+// plug-in's text: a missing folder, a folder, a name too long, and a disk with no room left (not
+// "Input/output error").
+TEST_F(TessaroHostReasons, OutputsTheSystemRefusesSayWhy)
+{
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {path("missing/out.mov"), "couldn't open output file: No such file or directory"},
+        {dir_.path().string(), "couldn't open output file: Is a directory"},
+        {path(std::string(300, 'm') + ".mov"), "couldn't open output file: File name too long"},
+        {"/dev/full", ": No space left on device"},
+    };
+    for (const char* host : {"premiere", "aftereffects"}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(host) + " " + c.output;
+            const ProgramResult result =
+                host_test::tessaroHost({"export", c.output, "--host", host, "--size", "16x16", "--frames", "2"});
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_NE(result.err.find("plug-in error: "), std::string::npos) << what << "\n" << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << what << "\n" << result.err;
+            EXPECT_EQ(result.err.find("Input/output error"), std::string::npos) << what << "\n" << result.err;
+        }
+    }
+}
+
+// A sample table that lists fewer samples than the movie has frames: the frames past it are
+// missing, and the user reads that the movie is damaged rather than FFmpeg's word for its -1.
+TEST_F(TessaroHostReasons, FramesADamagedSampleTableLacksAreCalledDamaged)
+{
+    std::string bytes = exportedMovie(dir_ / "whole.mov", {"--no-audio"});
+    const movie_test::Atom sizes = movie_test::trackBox(bytes, 0, {"mdia", "minf", "stbl", "stsz"});
+    movie_test::putBigEndian32(bytes, sizes.offset + 16, 1);  // its sample count
+    test_support::writeFile(dir_ / "damaged.mov", bytes);
+
+    for (const std::vector<std::string>& road : {std::vector<std::string>{}, std::vector<std::string>{"--async"}}) {
+        const ProgramResult result = import(path("damaged.mov"), road);
+        const std::string what = road.empty() ? "synchronous" : "asynchronous";
+        EXPECT_EQ(result.exitCode, 1) << what << "\n" << result.err;
+        EXPECT_NE(result.err.find("could not seek to read frame 1 - the movie is damaged: it has no sample at that time"),
+                  std::string::npos)
+            << what << "\n" << result.err;
+    }
+}
+
 // Exports the plug-ins refuse, on both hosts: the reason the plug-in knows (or, where the host
-// itself would not render, the host's) follows the host's answer.
+// itself would not render, the host's) follows the host's answer, and with nothing written the
+// program exits as for any refusal.
 TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
 {
     const std::string missing = path("missing/out.mov");
@@ -136,7 +183,7 @@ TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
     };
     for (const auto& c : cases) {
         const ProgramResult result = host_test::tessaroHost(c.arguments);
-        EXPECT_NE(result.exitCode, 0) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(c.arguments) << "\n" << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << ::testing::PrintToString(c.arguments) << "\n"
                                                                 << result.err;
         EXPECT_FALSE(std::filesystem::exists(movie)) << ::testing::PrintToString(c.arguments);

@@ -43,8 +43,11 @@ TEST(TessaroHostSettings, WhatIsIgnoredIsSaidOnce)
                                         "--size", "16x16", "--frames", "3"});
             const std::string what = std::string(host) + " " + c.settings + "\n" + result.err;
             EXPECT_EQ(result.exitCode, 0) << what;
-            for (const std::string& said : c.said)
+            // Said by the plug-in itself, and not said again by the program's relay of its log.
+            for (const std::string& said : c.said) {
                 EXPECT_EQ(host_test::occurrences(result.err, "Tessaro: " + said), 1u) << what;
+                EXPECT_EQ(host_test::occurrences(result.err, said), 1u) << what;
+            }
         }
     }
     unsetenv("XDG_CONFIG_HOME");

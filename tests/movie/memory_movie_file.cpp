@@ -1,6 +1,7 @@
 #include "tests/movie/memory_movie_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace movie_test {
@@ -17,6 +18,17 @@ bool strike(Fault fault, const char* text)
     case Fault::ThrowOther: throw 42;
     }
     return false;
+}
+
+// Reports a failed write or seek and answers it, with the state's system reason when it has one.
+int fail(MemoryFileState& state, const std::string& text)
+{
+    if (state.failureErrno == 0) {
+        state.errors.push_back(text);
+        return -1;
+    }
+    state.errors.push_back(text + ": " + std::strerror(state.failureErrno));
+    return -state.failureErrno;
 }
 
 } // namespace
@@ -41,10 +53,8 @@ MovieFile MemoryMovieFile::movieFile() const
         if (state->closes)
             ++state->callsAfterClose;
         const int index = state->writes++;
-        if (index >= state->failWritesFrom && strike(state->writeFault, "write fault")) {
-            state->errors.emplace_back("Could not write to file");
-            return size_t(-1);
-        }
+        if (index >= state->failWritesFrom && strike(state->writeFault, "write fault"))
+            return size_t(int64_t(fail(*state, "Could not write to file")));
         const size_t end = size_t(state->position) + size_t(size);
         if (!state->keepBytes) {
             state->position = int64_t(end);
@@ -65,7 +75,9 @@ MovieFile MemoryMovieFile::movieFile() const
                              : whence == 1 ? state->position
                              : whence == 2 ? int64_t(state->bytes.size())
                                            : -1;
-        if (strike(state->seekFault, "seek fault") || base < 0 || base + offset < 0) {
+        if (strike(state->seekFault, "seek fault"))
+            return fail(*state, "Could not seek in file");
+        if (base < 0 || base + offset < 0) {
             state->errors.emplace_back("Could not seek in file");
             return -1;
         }

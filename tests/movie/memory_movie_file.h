@@ -29,6 +29,10 @@ struct MemoryFileState {
     Fault writeFault = Fault::None;
     int failWritesFrom = 0;  // index of the first write that the fault hits
     Fault seekFault = Fault::None;
+    // The system's reason (an errno value) that a write or seek failing with ReturnFailure gives,
+    // as a file over the system does: answered negated, and named after the report's text. 0 for
+    // none: the plain -1.
+    int failureErrno = 0;
     int closeResult = 0;
     Fault closeFault = Fault::None;
 

@@ -225,6 +225,18 @@ TEST(MovieReaderTest, AnswersTheDemuxerInItsOwnTerms)
     }
 }
 
+// A file that fails under an open movie says so, in FFmpeg's words for an input/output error.
+TEST(MovieReaderTest, AFileThatFailsIsNamedAsSuch)
+{
+    const WrittenMovie movie = writeMovie(withAudio({2, 48000, 2, kAudioSigned}, {1000, 1000}));
+    auto source = memorySource(movie.bytes);
+    auto reader = openMemoryMovie(source, -2, 4096);  // a buffer that holds less than the movie
+    source->throwOnRead = true;
+    std::vector<uint8_t> out;
+    EXPECT_EQ(errorOf([&] { reader->readVideoFrame(3, out); }), "could not read frame 3 - Input/output error");
+    EXPECT_EQ(errorOf([&] { reader->readAudio(0, 10, out); }), "could not read audio frame - Input/output error");
+}
+
 TEST(MovieReaderTest, ReportsFailingCallbacksToTheLog)
 {
     const WrittenMovie movie = writeMovie(MovieSpec{});
@@ -238,8 +250,11 @@ TEST(MovieReaderTest, ReportsFailingCallbacksToTheLog)
     auto reader = openMemoryMovie(source);
     source->throwOnSeek = true;
     source->log.clear();
-    EXPECT_EQ(MovieReader::c_onSeek(reader.get(), 0, 0), -1);
+    // FFmpeg's code for an input/output error: -1 would read as "Operation not permitted".
+    EXPECT_EQ(MovieReader::c_onSeek(reader.get(), 0, 0), AVERROR(EIO));
     EXPECT_EQ(source->log, std::vector<std::string>{"could not seek"});
+    source->throwOnSeek = false;
+    EXPECT_EQ(MovieReader::c_onSeek(reader.get(), -1, 0), AVERROR(EIO));  // the callback's own -1
 
     // A read callback that claims more bytes than it was asked for would make the demuxer read
     // past its buffer.
@@ -250,7 +265,7 @@ TEST(MovieReaderTest, ReportsFailingCallbacksToTheLog)
         [liar](int64_t o, int w) { return liar->seek(o, w); }, [liar](const char* t) { liar->log.emplace_back(t); },
         [liar] { return liar->close(); });
     uint8_t buffer[8];
-    EXPECT_EQ(MovieReader::c_onRead(&lying, buffer, 7), -1);
+    EXPECT_EQ(MovieReader::c_onRead(&lying, buffer, 7), AVERROR(EIO));
     EXPECT_EQ(liar->log, std::vector<std::string>{"read callback answered more bytes than asked for"});
 }
 
@@ -294,7 +309,8 @@ TEST(MovieReaderTest, RefusesHeaderValuesTheFileCannotBackUp)
     std::vector<uint8_t> out;
     reader->readVideoFrame(4, out);
     EXPECT_EQ(bytesAsText(out), movie.video[4]);
-    EXPECT_EQ(errorOf([&] { reader->readVideoFrame(5, out); }).rfind("could not seek to read frame 5 - ", 0), 0u);
+    EXPECT_EQ(errorOf([&] { reader->readVideoFrame(5, out); }),
+              "could not seek to read frame 5 - the movie is damaged: it has no sample at that time");
 }
 
 } // namespace

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avio.h>
 }
 
+#include <cerrno>
 #include <climits>
 #include <functional>
 #include <sstream>
@@ -426,6 +427,54 @@ TEST(MovieWriterFailures, FileFailuresFailTheMuxerCallTheyHappenIn)
         writer.reset();
         EXPECT_EQ(file->callsAfterClose, 0);
     }
+}
+
+// The reason a file gives for its failure reaches the writer's failure: a full disk says no space
+// is left, not "Input/output error". A reason that happens to be the muxer's own code for a header
+// outgrowing its reservation is still the file's failure.
+TEST(MovieWriterFailures, AFileFailureNamesTheSystemsReason)
+{
+    const struct {
+        const char* name;
+        bool write;  // else seek
+        int error;
+        const char* text;
+        const char* report;
+    } cases[] = {
+        {"full disk", true, ENOSPC, "Error writing trailer: No space left on device",
+         "Could not write to file: No space left on device"},
+        {"quota", true, EDQUOT, "Error writing trailer: Disk quota exceeded",
+         "Could not write to file: Disk quota exceeded"},
+        {"invalid seek", false, EINVAL, "Error writing trailer: Invalid argument",
+         "Could not seek in file: Invalid argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool reserveHeader : {false, true}) {
+            MemoryMovieFile file;
+            auto writer = makeWriter(file, {.frames = 3, .reserveHeader = reserveHeader});
+            writer->writeHeader();
+            writeVideo(*writer, sampleBytes(0, 100));
+            (c.write ? file->writeFault : file->seekFault) = Fault::ReturnFailure;
+            file->failureErrno = c.error;
+            std::string failure;
+            try {
+                writer->writeTrailer();
+            } catch (const MovieWriterInvalidData&) {
+                failure = "mistaken for invalid data";
+            } catch (const std::runtime_error& e) {
+                failure = e.what();
+            }
+            EXPECT_EQ(failure, c.text) << "reserved header " << reserveHeader;
+            ASSERT_FALSE(file->errors.empty());
+            EXPECT_EQ(file->errors.front(), c.report) << "reserved header " << reserveHeader;
+        }
+    }
+
+    MemoryMovieFile file;
+    file->closeResult = -ENOSPC;  // the last buffered bytes did not fit
+    auto writer = makeWriter(file);
+    EXPECT_EQ(thrownText([&] { writer->close(); }), "error while closing: No space left on device");
 }
 
 TEST(MovieWriterFailures, HeaderOutgrowingItsReservationIsInvalidData)

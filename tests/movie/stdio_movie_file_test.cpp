@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ TEST_F(StdioFileTest, MembersOnAFileThatIsNotOpenFailAndReport)
 TEST_F(StdioFileTest, FailuresAreReported)
 {
     file.open();
-    EXPECT_EQ(file.seek(-5, 0), -1);
-    EXPECT_EQ(file.write(reinterpret_cast<const uint8_t*>("x"), -1), size_t(-1));
-    EXPECT_EQ(errors, (std::vector<std::string>{"Could not seek in file", "Could not write to file"}));
+    EXPECT_EQ(file.seek(-5, 0), -EINVAL);  // the system's reason
+    EXPECT_EQ(file.write(reinterpret_cast<const uint8_t*>("x"), -1), size_t(-1));  // none
+    EXPECT_EQ(errors, (std::vector<std::string>{"Could not seek in file: Invalid argument", "Could not write to file"}));
     EXPECT_EQ(file.close(), 0);
 }
 
@@ -93,25 +94,37 @@ TEST_F(StdioFileTest, FullDeviceFailsTheWriteOrTheClose)
     MovieFile full = createMovieFile("/dev/full", [this](const char* text) { errors.emplace_back(text); });
     full.open();
     const std::string block(1 << 16, 'x');  // more than stdio buffers
-    const bool writeFailed =
-        full.write(reinterpret_cast<const uint8_t*>(block.data()), int(block.size())) == size_t(-1);
-    const bool closeFailed = full.close() != 0;
-    EXPECT_TRUE(writeFailed || closeFailed);
-    if (writeFailed) {
-        EXPECT_EQ(errors, std::vector<std::string>{"Could not write to file"});
+    // Answered with the system's reason, negated, for the movie writer to name.
+    const size_t written = full.write(reinterpret_cast<const uint8_t*>(block.data()), int(block.size()));
+    const int closed = full.close();
+    EXPECT_TRUE(written == size_t(-ENOSPC) || closed == -ENOSPC) << int(written) << " " << closed;
+    if (written != 0) {
+        EXPECT_EQ(written, size_t(-ENOSPC));
+        EXPECT_EQ(errors, std::vector<std::string>{"Could not write to file: No space left on device"});
     }
 }
 
-TEST_F(StdioFileTest, OpenFailureThrows)
+// The failure names the system's reason: a folder where the file was to be, a name too long.
+TEST_F(StdioFileTest, OpenFailureThrowsWithTheSystemsReason)
 {
-    MovieFile missing = createMovieFile((dir / "no such folder" / "out.mov").string(), nullptr);
-    try {
-        missing.open();
-        FAIL() << "opened a file in a missing folder";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "couldn't open output file");
+    const struct {
+        std::string path;
+        const char* text;
+    } cases[] = {
+        {(dir / "no such folder" / "out.mov").string(), "couldn't open output file: No such file or directory"},
+        {dir.path().string(), "couldn't open output file: Is a directory"},
+        {(dir / (std::string(300, 'm') + ".mov")).string(), "couldn't open output file: File name too long"},
+    };
+    for (const auto& c : cases) {
+        MovieFile unopened = createMovieFile(c.path, nullptr);
+        try {
+            unopened.open();
+            ADD_FAILURE() << "opened " << c.path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_EQ(unopened.write(reinterpret_cast<const uint8_t*>("x"), 1), size_t(-1));  // no callback: no fault
     }
-    EXPECT_EQ(missing.write(reinterpret_cast<const uint8_t*>("x"), 1), size_t(-1));  // no callback: no fault
 }
 
 TEST_F(StdioFileTest, OpeningAgainStartsTheFileAfresh)

@@ -1,4 +1,5 @@
-// The barrier every selector runs inside, and the reporters instances post host events through.
+// The barrier every selector runs inside (and the rule of what passes it, which both plug-ins
+// share), and the reporters instances post host events through.
 
 #include "plugin/premiere/exporter/export_settings.h"
 #include "plugin/premiere/selector_barrier.h"
@@ -64,6 +65,20 @@ TEST(SelectorBarrier, LetsAThreadsForcedUnwindPass)
     });
     EXPECT_TRUE(outcome.destroyed);
     EXPECT_FALSE(outcome.returned);
+}
+
+// An inner handler's report logs, and a log can fail (out of memory): that costs the line, never
+// the handler's own answer, and nothing reaches the host.
+TEST(HostCallBarrier, AReportThatThrowsStillAnswersTheFailure)
+{
+    std::vector<std::string> reported;
+    const auto failingReport = [&reported](const char* what) {
+        reported.push_back(what ? what : "(none)");
+        throw std::runtime_error("the log cannot take the line");
+    };
+    EXPECT_EQ(guardHostCall(7, []() -> int { throw std::runtime_error("x"); }, failingReport), 7);
+    EXPECT_EQ(guardHostCall(7, []() -> int { throw 42; }, failingReport), 7);
+    EXPECT_EQ(reported, (std::vector<std::string>{"x", "(none)"}));
 }
 
 struct PostedEvent {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -137,7 +138,7 @@ TEST_F(SimulatedPremiere, ExportFilesOpenEmptyWriteSeekAndClose)
         {exFileSeekMode_Begin, 2, 0, 2},
         {exFileSeekMode_Current, 3, 0, 5},
         {exFileSeekMode_End, -1, 0, 9},
-        {exFileSeekMode_Begin, -1, prSuiteError_Failed, 9},
+        {exFileSeekMode_Begin, -1, prSuiteError_SystemError - EINVAL, 9},  // the system's reason
         {3, 0, prSuiteError_InvalidParameter, 9},
     };
     int64_t position = -1;
@@ -156,6 +157,10 @@ TEST_F(SimulatedPremiere, ExportFilesOpenEmptyWriteSeekAndClose)
     EXPECT_EQ(test_support::readFile(path), "012345678AB!");
     EXPECT_EQ(files->Close(file), prSuiteError_InvalidParameter);
     EXPECT_EQ(files->Open(file + 1), prSuiteError_NoSuchItem);
+    // What the system refuses comes with its reason.
+    EXPECT_EQ(files->Open(host_.files().add((folder / "missing" / "out.mov").string())),
+              prSuiteError_SystemError - ENOENT);
+    EXPECT_EQ(files->Open(host_.files().add(folder.path().string())), prSuiteError_SystemError - EISDIR);
     basic().ReleaseSuite(kPrSDKExportFileSuite, kPrSDKExportFileSuiteVersion);
 }
 

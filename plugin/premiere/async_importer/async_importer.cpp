@@ -2,13 +2,11 @@
 
 #include "plugin/premiere/importer/frame_request.h"
 #include "plugin/premiere/importer/frame_time.h"
+#include "plugin/shared/host_call_barrier.h"
 
 #include "codec_registration/logging.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <stdexcept>
 
@@ -46,18 +44,19 @@ int AsyncImporter::frameAt(prTime time) const
 
 int32_t AsyncImporter::OnInitiateAsyncRead(imSourceVideoRec& video)
 {
-    try {
-        initiate(video);
-        return aiResult_None;
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::exception& error) {
-        // The host hears only that the request was not taken; the log says why.
-        KST_ERROR("frame request not accepted - ", error.what());
-    } catch (...) {
-        KST_ERROR("frame request not accepted");
-    }
-    return aiResult_Failed;
+    // The host hears only that the request was not taken; the log says why.
+    return guardHostCall(
+        int32_t(aiResult_Failed),
+        [&] {
+            initiate(video);
+            return int32_t(aiResult_None);
+        },
+        [](const char* what) {
+            if (what)
+                KST_ERROR("frame request not accepted - ", what);
+            else
+                KST_ERROR("frame request not accepted");
+        });
 }
 
 void AsyncImporter::initiate(imSourceVideoRec& video)

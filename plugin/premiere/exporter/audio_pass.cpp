@@ -47,38 +47,43 @@ private:
 
 } // namespace
 
-void renderAndWriteAllAudio(const exDoExportRec& record, const ExportSettings& settings, const ExportInputs& inputs,
-                            std::unique_ptr<AudioRenderer> renderer, MovieWriter& writer, int& savedCode)
+SoundTrackTools::SoundTrackTools(const ExportSettings& settings, const exDoExportRec& record,
+                                 const ExportInputs& inputs)
+    : renderer_(*settings.sequenceAudioSuite, record.pluginID, record.startTime, inputs.channelType,
+                inputs.hostSampleRate, inputs.ticksPerFrame)
 {
-    // Declared first, so released last: after the buffers, as the host expects.
-    const std::unique_ptr<AudioRenderer> audio = std::move(renderer);
+    const auto channels = size_t(inputs.channels);
+    channelBlocks_.reserve(channels);
+    for (size_t c = 0; c < channels; ++c) {
+        channelBlocks_.emplace_back(*settings.memorySuite, kBlockFrames * sizeof(float));
+        channelBuffers_.push_back(channelBlocks_.back().as<float>());
+    }
+    interleaved_.emplace(*settings.memorySuite, channels * kBlockFrames * sizeof(int16_t));
+}
+
+void renderAndWriteAllAudio(const exDoExportRec& record, const ExportSettings& settings, const ExportInputs& inputs,
+                            std::unique_ptr<SoundTrackTools> tools, MovieWriter& writer, int& savedCode)
+{
+    const std::unique_ptr<SoundTrackTools> sound = std::move(tools);
     const int64_t total = (record.endTime - record.startTime) / inputs.ticksPerSample;
     const auto channels = size_t(inputs.channels);
-
-    std::vector<HostBlock> channelBlocks;
-    std::vector<float*> channelBuffers;
-    channelBlocks.reserve(channels);
-    for (size_t c = 0; c < channels; ++c) {
-        channelBlocks.emplace_back(*settings.memorySuite, kBlockFrames * sizeof(float));
-        channelBuffers.push_back(channelBlocks.back().as<float>());
-    }
-    const HostBlock interleaved(*settings.memorySuite, channels * kBlockFrames * sizeof(int16_t));
     const ProgressText progress(settings.progressSuite, record.pluginID, L"Preparing Audio...");
 
     int64_t position = 0;
     prSuiteError result = prSuiteError_None;
     for (int64_t remaining = total; remaining != 0 && result == prSuiteError_None;) {
-        const int64_t largest = audio->maxBlip(inputs.ticksPerFrame);
+        const int64_t largest = sound->renderer().maxBlip(inputs.ticksPerFrame);
         const auto frames = uint32_t(std::min({kBlockFrames, largest, remaining}));
-        result = audio->getAudio(frames, channelBuffers.data());
+        result = sound->renderer().getAudio(frames, sound->channelBuffers());
         if (result != prSuiteError_None) {
             KST_WARNING("sound track ends early at sample frame ", position, ": the host answered ", result,
                         " for its audio");
             break;
         }
-        settings.audioSuite->ConvertAndInterleaveTo16BitInteger(channelBuffers.data(), interleaved.as<int16_t>(),
+        settings.audioSuite->ConvertAndInterleaveTo16BitInteger(sound->channelBuffers(), sound->interleaved(),
                                                                 uint32_t(channels), frames);
-        writer.writeAudioFrame(interleaved.as<uint8_t>(), size_t(frames) * channels * sizeof(int16_t), position);
+        writer.writeAudioFrame(reinterpret_cast<const uint8_t*>(sound->interleaved()),
+                               size_t(frames) * channels * sizeof(int16_t), position);
         position += frames;
         remaining -= frames;
         progress.fraction(float(position) / float(total) * kAudioProgress);

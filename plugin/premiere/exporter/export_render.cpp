@@ -1,40 +1,39 @@
 #include "plugin/premiere/exporter/export_render.h"
 
+#include "plugin/premiere/exporter/audio_pass.h"
 #include "plugin/premiere/exporter/export_inputs.h"
 #include "plugin/premiere/exporter/export_session.h"
 #include "plugin/premiere/exporter/export_settings.h"
 #include "plugin/premiere/exporter/frame_delivery.h"
 #include "plugin/premiere/exporter/host_movie_file.h"
+#include "plugin/shared/host_call_barrier.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"
-
-#include <cxxabi.h>
 
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-// A renderer for the attempt's sound track, made before the file is opened so that a host that
-// cannot render the sound leaves no file behind.
-std::unique_ptr<AudioRenderer> makeAudioRenderer(const ExportSettings& settings, const exDoExportRec& record,
-                                                 const ExportInputs& inputs)
+// What the attempt's sound track is rendered with, asked of the host before the file is opened:
+// a host that cannot render the sound or lend its memory leaves no file behind. Null without sound.
+std::unique_ptr<SoundTrackTools> makeSoundTrackTools(const ExportSettings& settings, const exDoExportRec& record,
+                                                     const ExportInputs& inputs)
 {
     if (!inputs.hasAudio)
         return nullptr;
-    return std::make_unique<AudioRenderer>(*settings.sequenceAudioSuite, record.pluginID, record.startTime,
-                                           inputs.channelType, inputs.hostSampleRate, inputs.ticksPerFrame);
+    return std::make_unique<SoundTrackTools>(settings, record, inputs);
 }
 
 void exportOnce(const exDoExportRec& record, ExportSettings& settings, const ExportInputs& inputs,
                 const MovieFile& movieFile, const MovieErrorCallback& onError, int& savedCode, bool reserveHeader)
 {
-    EncoderPtr encoder = makeCheckedEncoder(inputs);
-    std::unique_ptr<AudioRenderer> audio = makeAudioRenderer(settings, record, inputs);
+    EncoderPtr encoder = makeAttemptEncoder(inputs);
+    std::unique_ptr<SoundTrackTools> sound = makeSoundTrackTools(settings, record, inputs);
     movieFile.open();
     settings.exporter = createExporter(std::move(encoder), inputs, movieFile, onError, record, settings,
-                                       std::move(audio), savedCode, reserveHeader);
+                                       std::move(sound), savedCode, reserveHeader);
     exportLoop(record, settings, size_t(inputs.width) * inputs.frameDef.bytesPerPixel(), savedCode);
     settings.exporter->close();
 }
@@ -79,17 +78,23 @@ int32_t doExport(exportStdParms*, exDoExportRec* record)
     if (!record->exportVideo)
         return exResult_None;
     const ExportSettings& settings = *static_cast<const ExportSettings*>(record->privateData);
-    try {
-        renderAndWriteAllVideo(*record, savedCode);
+    const bool exported = guardHostCall(
+        false,
+        [&] {
+            renderAndWriteAllVideo(*record, savedCode);
+            return true;
+        },
+        [&](const char* what) {
+            if (what) {
+                KST_ERROR("exception thrown during export", what);
+                settings.reportError(what);
+            } else {
+                KST_ERROR("unknown exception thrown during export");
+                settings.reportError("unspecified error while rendering and writing video");
+            }
+        });
+    if (exported)
         return exResult_None;
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::exception& error) {
-        KST_ERROR("exception thrown during export", error.what());
-        settings.reportError(error.what());
-    } catch (...) {
-        KST_ERROR("unknown exception thrown during export");
-        settings.reportError("unspecified error while rendering and writing video");
-    }
+    // The host's own code, where a failed host call left one.
     return savedCode != 0 ? savedCode : exResult_ExportFailed;
 }

@@ -1,9 +1,9 @@
 #include "plugin/premiere/exporter/frame_delivery.h"
 
+#include "plugin/shared/host_call_barrier.h"
+
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/logging.h"
-
-#include <cxxabi.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -56,19 +56,19 @@ int32_t wrapped_c_onFrameComplete(uint32_t, uint32_t frame, uint32_t repeatCount
     // After a failure the movie can no longer be right: nothing more goes into it.
     if (delivery.failed)
         return kFrameFailed;
-    try {
-        dispatchFrame(delivery, frame, repeatCount, renderedFrame);
-        return exResult_None;
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::exception& error) {
-        reportFailedFrame(delivery, [&] { KST_ERROR("error exporting frame #", frame, " - ", error.what()); },
-                          error.what());
-    } catch (...) {
-        reportFailedFrame(delivery, [&] { KST_ERROR("unknown exception thrown while exporting frame #", frame); },
-                          "unspecified error while processing frame");
-    }
-    return kFrameFailed;
+    return guardHostCall(
+        kFrameFailed,
+        [&] {
+            dispatchFrame(delivery, frame, repeatCount, renderedFrame);
+            return int32_t(exResult_None);
+        },
+        [&](const char* what) {
+            if (what)
+                reportFailedFrame(delivery, [&] { KST_ERROR("error exporting frame #", frame, " - ", what); }, what);
+            else
+                reportFailedFrame(delivery, [&] { KST_ERROR("unknown exception thrown while exporting frame #", frame); },
+                                  "unspecified error while processing frame");
+        });
 }
 
 int32_t c_onFrameComplete(uint32_t pass, uint32_t frame, uint32_t repeatCount, PPixHand renderedFrame,

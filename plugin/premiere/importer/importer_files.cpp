@@ -4,16 +4,14 @@
 #include "plugin/premiere/importer/importer_local_rec.h"
 #include "plugin/premiere/importer/importer_selectors.h"
 #include "plugin/premiere/importer/movie_reader_file.h"
+#include "plugin/shared/host_call_barrier.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/four_char_code.h"
 #include "codec_registration/logging.h"
 #include "codec_registration/sdk_string_convert.h"
 
-#include <cxxabi.h>
-
 #include <cstdint>
-#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -86,19 +84,19 @@ int32_t ImporterOpenFile8(imStdParms* stdParms, imFileRef* fileRef, imFileOpenRe
     if (!open.privateData)
         open.privateData = newRecordHandle(importerMemory(stdParms), open.fileInfo.filePath);
     ImporterLocalRec8& record = existingLocalRec(open.privateData);
-    try {
-        openMovie(record, fileRef, open);
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::exception& error) {
-        // The host hears only that the file is bad; the log says why.
-        KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath), " - ", error.what());
-        return imResult_BadFile;
-    } catch (...) {
-        KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath));
-        return imResult_BadFile;
-    }
-    return imResult_None;
+    // The host hears only that the file is bad; the log says why.
+    return guardHostCall(
+        int32_t(imResult_BadFile),
+        [&] {
+            openMovie(record, fileRef, open);
+            return int32_t(imResult_None);
+        },
+        [&](const char* what) {
+            if (what)
+                KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath), " - ", what);
+            else
+                KST_ERROR("cannot import ", SDKStringConvert::to_string(record.filePath));
+        });
 }
 
 int32_t ImporterQuietFile(imStdParms*, imFileRef* fileRef, void* privateData)
