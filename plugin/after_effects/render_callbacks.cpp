@@ -48,19 +48,19 @@ const char* noSession(const OutputOptions* options)
 
 // Makes the render's session and keeps it in the record; false, with nothing on disk and the
 // reason in the log, when the host's settings cannot make a movie or the movie cannot be started.
-bool startRender(const std::string& path, const RenderSettings& settings, OutputOptions& options) noexcept
+bool startRender(const std::string& path, const RenderSettings& settings, OutputOptions& options)
 {
-    try {
-        const MovieSettings movie = movieSettingsFrom(settings, options, CodecRegistry::details());
-        options.exporter = startMovie(path, movie);
-        options.render = RenderFormat{movie.frame, movie.sound};
-        return true;
-    } catch (const std::exception& error) {
-        logRefusal("AEIO_StartAdding", path + " - " + error.what());
-    } catch (...) {
-        logRefusal("AEIO_StartAdding", path + " - the movie could not be started");
-    }
-    return false;
+    return guardHostCall(
+        false,
+        [&] {
+            const MovieSettings movie = movieSettingsFrom(settings, options, CodecRegistry::details());
+            options.exporter = startMovie(path, movie);
+            options.render = RenderFormat{movie.frame, movie.sound};
+            return true;
+        },
+        [&path](const char* what) {
+            logRefusal("AEIO_StartAdding", path + " - " + (what ? what : "the movie could not be started"));
+        });
 }
 
 // The world suite is an effect-side suite: it is acquired through an effect context that carries
@@ -80,15 +80,17 @@ A_Err dispatchRun(const Exporter& session, A_long frameIndex, A_long frameCount,
 {
     const int64_t end = int64_t(frameIndex) + int64_t(frameCount);
     int64_t frame = frameIndex;
-    try {
-        for (; frame < end; ++frame)
-            session.dispatchVideo(frame, static_cast<const uint8_t*>(world.data), size_t(world.rowbytes), format);
-    } catch (const std::exception& error) {
-        return refused("AEIO_AddFrame", "frame " + std::to_string(frame) + " - " + error.what());
-    } catch (...) {
-        return refused("AEIO_AddFrame", "frame " + std::to_string(frame) + " not taken");
-    }
-    return A_Err_NONE;
+    return guardHostCall(
+        A_Err(A_Err_PARAMETER),
+        [&] {
+            for (; frame < end; ++frame)
+                session.dispatchVideo(frame, static_cast<const uint8_t*>(world.data), size_t(world.rowbytes), format);
+            return A_Err(A_Err_NONE);
+        },
+        [&frame](const char* what) {
+            const std::string which = "frame " + std::to_string(frame);
+            logRefusal("AEIO_AddFrame", what ? which + " - " + what : which + " not taken");
+        });
 }
 
 A_Err readHostSound(const AEGP_SuiteHandler& suites, AEIO_OutSpecH outSpec, HostSound& sound)
@@ -180,13 +182,15 @@ A_Err AEIO_EndAdding(AEIO_InData* inData, AEIO_OutSpecH outSpec, A_long)
         // finish it, so a second end finds no session and answers the failure again, and the
         // file is closed now rather than at the next render.
         const std::unique_ptr<Exporter> session = std::move(options->exporter);
-        try {
-            session->close();
-        } catch (const std::exception& error) {
-            return refused("AEIO_EndAdding", std::string("the movie could not be finished - ") + error.what());
-        } catch (...) {
-            return refused("AEIO_EndAdding", "the movie could not be finished");
-        }
-        return A_Err(A_Err_NONE);
+        return guardHostCall(
+            A_Err(A_Err_PARAMETER),
+            [&session] {
+                session->close();
+                return A_Err(A_Err_NONE);
+            },
+            [](const char* what) {
+                const std::string why = "the movie could not be finished";
+                logRefusal("AEIO_EndAdding", what ? why + " - " + what : why);
+            });
     });
 }

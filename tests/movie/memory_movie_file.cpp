@@ -85,6 +85,8 @@ MovieFile MemoryMovieFile::movieFile() const
         return 0;
     };
     file.close = [state]() -> int {
+        if (state->onClose)
+            state->onClose();
         if (state->closes)
             ++state->callsAfterClose;
         ++state->closes;

@@ -3,6 +3,7 @@
 #include "movie/movie_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct MemoryFileState {
     int failureErrno = 0;
     int closeResult = 0;
     Fault closeFault = Fault::None;
+    std::function<void()> onClose;  // runs first in every close, on the closing thread
 
     std::string contents() const { return std::string(bytes.begin(), bytes.end()); }
 };

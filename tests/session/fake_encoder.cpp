@@ -53,6 +53,8 @@ public:
 private:
     void doCopyExternalToLocal(const uint8_t* hostPixels, size_t hostRowBytes, unsigned hostFormat) override
     {
+        if (state_->beforeCopy)
+            state_->beforeCopy();
         const FrameDef frame(frameDef_.width, frameDef_.height, hostFormat != 0 ? hostFormat : frameDef_.format);
         if (!isHostFormat(frame.format))
             throw std::runtime_error("unhandled host format");

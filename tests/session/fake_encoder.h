@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@ struct FakeCodecState {
     int maxDelayMicros = 0;
     int64_t failAtFrame = -1;  // encoding this frame id throws "encode failed at frame " + id
     size_t sampleSize = 48;
+    std::function<void()> beforeCopy;  // runs first in every copy, on the dispatching thread
 
     std::atomic<int> jobsMade{0};
     std::atomic<int> copies{0};  // pixel copies that succeeded
