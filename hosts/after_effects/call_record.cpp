@@ -1,7 +1,5 @@
 #include "hosts/after_effects/call_record.h"
 
-#include <algorithm>
-
 namespace ae_host {
 
 void CallRecord::failCall(const std::string& function, A_Err error, int skip)
@@ -21,7 +19,7 @@ void CallRecord::clearFailures()
 
 A_Err CallRecord::enter(const std::string& function)
 {
-    calls_.push_back(function);
+    ++calls_[function];
     const auto failure = failures_.find(function);
     if (failure == failures_.end())
         return A_Err_NONE;
@@ -40,9 +38,10 @@ void CallRecord::noteMisuse(const std::string& what)
     misuses_.push_back(what);
 }
 
-int CallRecord::count(const std::string& function) const
+int64_t CallRecord::count(const std::string& function) const
 {
-    return int(std::count(calls_.begin(), calls_.end(), function));
+    const auto calls = calls_.find(function);
+    return calls == calls_.end() ? 0 : calls->second;
 }
 
 } // namespace ae_host

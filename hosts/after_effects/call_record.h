@@ -2,14 +2,16 @@
 
 #include "platform/after_effects_sdk/ae_types.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace ae_host {
 
-// Every host function a plug-in calls, in order, with the failures a test asked for and the
-// misuses the host noticed (a handle it never gave out, an unlock without a lock, ...).
+// How often a plug-in called each host function, with the failures a test asked for and the
+// misuses the host noticed (a handle it never gave out, an unlock without a lock, ...). Counts, not
+// the calls in order: a render of millions of frames makes a few calls a frame.
 class CallRecord {
 public:
     // The call of `function` that comes after `skip` more calls answers `error` instead of working.
@@ -22,8 +24,9 @@ public:
     A_Err enter(const std::string& function);
     void noteMisuse(const std::string& what);
 
-    const std::vector<std::string>& calls() const { return calls_; }
-    int count(const std::string& function) const;
+    // The functions called since the last clearCalls, each with its count.
+    const std::map<std::string, int64_t>& calls() const { return calls_; }
+    int64_t count(const std::string& function) const;
     const std::vector<std::string>& misuses() const { return misuses_; }
     void clearCalls() { calls_.clear(); }
 
@@ -34,7 +37,7 @@ private:
         bool every;
     };
 
-    std::vector<std::string> calls_;
+    std::map<std::string, int64_t> calls_;
     std::map<std::string, Failure> failures_;
     std::vector<std::string> misuses_;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,7 +139,7 @@ TEST_F(Registration, StubsAnswerAndLogTheirNames)
     for (const StubCase& stub : stubs) {
         host_.record().clearCalls();
         EXPECT_EQ(stub.call(module_->functions(), host_.inData()), stub.answer) << stub.name;
-        EXPECT_EQ(host_.record().calls(), std::vector<std::string>{}) << stub.name << " called the host";
+        EXPECT_EQ(host_.record().calls(), (std::map<std::string, int64_t>{})) << stub.name << " called the host";
         log_.waitFor(std::string("DEBUG: ") + stub.name + "\n");
     }
     EXPECT_EQ(depths, 0xD8C0);
