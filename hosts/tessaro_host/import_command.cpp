@@ -138,6 +138,17 @@ struct ImportOutputs {
     std::optional<ReplacingOutput> sound;
 };
 
+// An output that cannot be made is refused as one that cannot be opened on export: nothing has
+// been written, and what its path held is as it was.
+void makeOutputs(const ImportOptions& options, std::optional<ImportOutputs>& outputs)
+{
+    try {
+        outputs.emplace(options);
+    } catch (const std::runtime_error& error) {
+        throw CommandRefused(error.what());
+    }
+}
+
 } // namespace
 
 ImportReport runImport(const ImportOptions& options)
@@ -165,7 +176,7 @@ ImportReport runImport(const ImportOptions& options)
         if (options.first >= report.movieFrames)
             throw CommandRefused(options.input + " holds " + std::to_string(report.movieFrames) + " frames: --first " +
                                  std::to_string(options.first) + " is past its end");
-        outputs.emplace(options);
+        makeOutputs(options, outputs);
         if (outputs->sound)
             writeSound(movie, *outputs->sound, report);
         importFrames(movie, importer, options, outputs->frames, report);
