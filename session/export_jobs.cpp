@@ -1,7 +1,25 @@
 #include "session/export_jobs.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
+
+namespace {
+
+std::string textOf(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return "unknown error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
 
 int ExportJobBase::type() const
 {
@@ -33,12 +51,23 @@ void fulfil(ExportJobPtr job)
     promise.set_value(std::move(job));
 }
 
+FailedExportJob::FailedExportJob(std::string why)
+{
+    name = std::move(why);
+}
+
+int FailedExportJob::type() const
+{
+    return kFailedJobType;
+}
+
 void fail(ExportJobBase& job, std::exception_ptr failure) noexcept
 {
     std::promise<ExportJobPtr> promise = std::move(job.promise);
     try {
-        promise.set_exception(std::move(failure));
+        promise.set_value(ExportJobPtr(new FailedExportJob(textOf(failure)), [](ExportJobBase* failed) { delete failed; }));
     } catch (...) {
-        // Already settled or never given a future: there is no waiter to tell.
+        // Already settled or never given a future: there is no waiter to tell. Without memory for
+        // the text, the promise goes unkept, which the waiter learns as a broken promise.
     }
 }

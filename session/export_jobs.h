@@ -15,7 +15,8 @@ class ExportJobBase;
 using ExportJobPtr = std::unique_ptr<ExportJobBase, std::function<void(ExportJobBase*)>>;
 
 constexpr int kVideoJobType = 0;
-constexpr int kAudioJobType = 1;  // the writer takes every type other than video as audio
+constexpr int kAudioJobType = 1;  // the writer takes every type other than video and failed as audio
+constexpr int kFailedJobType = 2;
 
 // One video frame or one audio chunk on its way through the export pipeline. The dispatching
 // thread fills it and gives it a fresh promise, a worker encodes it and fulfils the promise with
@@ -55,6 +56,18 @@ public:
 // once written and recycled, can take a fresh one.
 void fulfil(ExportJobPtr job);
 
-// Makes the job's future carry `failure`, so that the writer, which waits for the futures in
-// dispatch order, learns of it instead of waiting for ever. The job itself stays with the caller.
+// What the future of a job that failed carries in its place: the failure's text, in a job the
+// writer's thread owns and frees. An exception handed through the future would be one object read
+// on the writer's thread and freed by whichever thread lets go of it last, through reference counts
+// that the thread sanitizer cannot see.
+class FailedExportJob : public ExportJobBase {
+public:
+    explicit FailedExportJob(std::string why);
+
+    int type() const override;
+};
+
+// Makes the job's future carry `failure` (as a FailedExportJob named with its text), so that the
+// writer, which waits for the futures in dispatch order, learns of it instead of waiting for ever.
+// The job itself stays with the caller.
 void fail(ExportJobBase& job, std::exception_ptr failure) noexcept;

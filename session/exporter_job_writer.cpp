@@ -2,6 +2,7 @@
 
 #include "codec_registration/logging.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -49,6 +50,8 @@ ExportJobPtr ExporterJobWriter::writeOldest()
     }
     // Waits with the write lock held: a later job's worker queues behind this one.
     ExportJobPtr job = oldest.get();
+    if (job->type() == kFailedJobType)
+        throw std::runtime_error(job->name);
     KST_DEBUG(job->name, " writing");
 
     meter_.start();

@@ -1,3 +1,4 @@
+#include "session/exporter_job_encoder.h"
 #include "session/exporter_job_writer.h"
 #include "session/free_list.h"
 
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -53,6 +56,45 @@ TEST_F(WriterTest, AFailedJobStopsTheWritingAndTheTrailer)
     writer.close();
     EXPECT_EQ(file->closes, 1);
     EXPECT_EQ(file->contents().find("moov"), std::string::npos) << "a trailer was written";
+}
+
+struct FailingEncode : ExportJobBase {
+    void encode() override { throw std::runtime_error("encode failed at frame 2"); }
+};
+
+// The worker that encoded a job goes on with the exception it caught while the writer, on another
+// thread, catches what the job's future carries: each must have an exception of its own, or the two
+// threads share one object that either may free.
+TEST_F(WriterTest, AFailedEncodeReachesItAsAFailureOfItsOwn)
+{
+    FreeList<ExportJobBase> failing{[] { return std::make_unique<FailingEncode>(); }};
+    ExportJobPtr job = failing.allocate();
+    job->name = "video@2";
+    job->promise = std::promise<ExportJobPtr>();
+    writer.enqueueWrite(job->promise.get_future());
+    std::atomic<bool> error{false};
+    ExporterJobEncoder encoder(error);
+    encoder.push(std::move(job));
+
+    std::exception_ptr onTheWorker;
+    try {
+        encoder.encode();
+    } catch (...) {
+        onTheWorker = std::current_exception();
+    }
+    std::exception_ptr atTheWriter;
+    try {
+        writer.write();
+    } catch (...) {
+        atTheWriter = std::current_exception();
+    }
+    ASSERT_TRUE(onTheWorker && atTheWriter);
+    EXPECT_NE(onTheWorker, atTheWriter);
+    const auto text = [](const std::exception_ptr& failure) {
+        return session_test::failureOf([&] { std::rethrow_exception(failure); });
+    };
+    EXPECT_EQ(text(onTheWorker), "encode failed at frame 2");
+    EXPECT_EQ(text(atTheWriter), "encode failed at frame 2");
 }
 
 } // namespace
