@@ -1,5 +1,6 @@
 #include "session/export_jobs.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -65,7 +66,8 @@ void fail(ExportJobBase& job, std::exception_ptr failure) noexcept
 {
     std::promise<ExportJobPtr> promise = std::move(job.promise);
     try {
-        promise.set_value(ExportJobPtr(new FailedExportJob(textOf(failure)), [](ExportJobBase* failed) { delete failed; }));
+        ExportJobPtr failed(new FailedExportJob(textOf(failure)), std::default_delete<ExportJobBase>());
+        promise.set_value(std::move(failed));
     } catch (...) {
         // Already settled or never given a future: there is no waiter to tell. Without memory for
         // the text, the promise goes unkept, which the waiter learns as a broken promise.
