@@ -1,7 +1,6 @@
 #include "after_effects_export.h"
 
 #include "command_line.h"
-#include "file_kinds.h"
 #include "host_names.h"
 #include "movie_length.h"
 #include "options_dialog.h"
@@ -32,10 +31,10 @@ namespace {
 constexpr int kDefaultSoundRate = 48000;
 
 // The output's settings as the render queue item and its output module give them.
-ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, int64_t frames)
+ae_host::OutputSpecSettings outputSettingsOf(const ExportOptions& options, const std::string& movie, int64_t frames)
 {
     ae_host::OutputSpecSettings settings;
-    settings.path = pluginFileName(options.output, "the movie to export");
+    settings.path = pluginFileName(movie, "the movie to export");
     settings.width = options.width;
     settings.height = options.height;
     settings.depth = A_short(options.depth * (options.alpha ? 4 : 3));
@@ -153,12 +152,12 @@ std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
 
 } // namespace
 
-ExportReport runAfterEffectsExport(const ExportOptions& options)
+ExportReport runAfterEffectsExport(const ExportOptions& options, const std::string& movie)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
     checkMovieLength({options.rateNumerator, options.rateDenominator}, options.host, pictures.frames,
                      options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
-    const ae_host::OutputSpecSettings settings = outputSettingsOf(options, pictures.frames);
+    const ae_host::OutputSpecSettings settings = outputSettingsOf(options, movie, pictures.frames);
 
     ae_host::AfterEffectsHost host;
     const ae_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroAfterEffectsPlugin"));
@@ -192,7 +191,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
         sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
             sound(first, count, bytes);
         };
-    const OutputState before = outputStateOf(options.output);
+    const OutputState before = outputStateOf(movie);
     const auto start = std::chrono::steady_clock::now();
     const ae_host::RenderOutcome outcome = ae_host::RenderQueue(host, module).render(spec, sources);
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -206,14 +205,13 @@ ExportReport runAfterEffectsExport(const ExportOptions& options)
                                     (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note);
         // The module refused the render at its start, with nothing written: a refusal like the
         // program's own.
-        if (outcome.failed == "AEIO_StartAdding" && outputStateOf(options.output) == before)
+        if (outcome.failed == "AEIO_StartAdding" && outputStateOf(movie) == before)
             throw CommandRefused(failure);
         throw std::runtime_error(failure);
     }
     for (const std::string& left : host.leftovers())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back %s\n", left.c_str());
     report.frames = outcome.frames;
-    report.bytes = regularFileSize(options.output);
     report.attempts = 1;
     return report;
 }

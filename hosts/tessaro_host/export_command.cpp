@@ -7,10 +7,13 @@
 #include "premiere_export.h"
 #include "same_file.h"
 #include "sequence_rate.h"
+#include "shown_names.h"
 #include "sound_source.h"
 
 #include "hosts/after_effects/dialog_script.h"
+#include "hosts/output_files/replacing_output.h"
 
+#include <csignal>
 #include <fstream>
 #include <ios>
 #include <stdexcept>
@@ -22,7 +25,8 @@ const std::vector<std::string> kExportValueOptions = {
     "--video",   "--audio",   "--audio-rate", "--audio-channels", "--depth",  "--audio-bytes",
 };
 
-using HostExport = ExportReport (*)(const ExportOptions&);
+// A host's export of the sequence into the file `movie`.
+using HostExport = ExportReport (*)(const ExportOptions&, const std::string& movie);
 
 // Each host's road to a movie, by its --host name.
 struct HostRoad {
@@ -98,6 +102,38 @@ void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
     ae_host::parseDialogScript(options.dialogScript);  // a script that cannot be read is refused now
 }
 
+using host_support::ReplacingOutput;
+
+// The movie is written beside the file at its name, which it replaces only once the export has
+// succeeded. An output that cannot be written so is refused, as one the plug-in cannot open is:
+// nothing has been written.
+ReplacingOutput newMovieFor(const std::string& output)
+{
+    // The movie a link leads to is written beside it, under that name: the plug-in is handed it.
+    if (const std::string target = host_support::linkTarget(output); target != output)
+        pluginFileName(target, "the file the link " + output + " leads to");
+    try {
+        return ReplacingOutput(output, ReplacingOutput::Writer::kByName);
+    } catch (const std::runtime_error& error) {
+        throw CommandRefused(error.what());
+    }
+}
+
+// The host's export into `movie`; whatever it says names the user's output instead.
+ExportReport exportInto(const HostRoad& road, const ExportOptions& options, const std::string& movie)
+{
+    showFileAs(movie, options.output);
+    try {
+        return road.run(options, movie);
+    } catch (const CommandRefused& error) {
+        throw CommandRefused(withShownNames(error.what()));
+    } catch (const std::invalid_argument& error) {
+        throw std::invalid_argument(withShownNames(error.what()));
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(withShownNames(error.what()));
+    }
+}
+
 } // namespace
 
 bool exportAsksForHelp(const std::vector<std::string>& words)
@@ -150,5 +186,11 @@ ExportReport runExport(const ExportOptions& options)
     if (options.withAudio)
         requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
     refuseUnseekableOutput(options.output);
-    return road->run(options);
+    // A file-size limit then fails a write, which says so, instead of ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ReplacingOutput movie = newMovieFor(options.output);
+    ExportReport report = exportInto(*road, options, movie.writtenPath());
+    movie.commit();
+    report.bytes = regularFileSize(options.output);
+    return report;
 }

@@ -50,9 +50,13 @@ const char* const kExportHelp =
     "--video, --audio and a --dialog FILE are regular files, read as far as the export needs (a\n"
     "--video cut short during the export fails it); a --dialog FILE holds at most 65536 bytes.\n"
     "OUT.mov may not be --video, --audio or a library the program loads (the plug-in), and its name\n"
-    "is UTF-8 (the plug-in is handed it in UTF-16). Exit status:\n"
-    "0 done, 1 the export failed (a movie file it began is removed, or emptied when it cannot be),\n"
-    "2 the command was refused (nothing was written).\n";
+    "is UTF-8 (the plug-in is handed it in UTF-16). The movie is written as a hidden file beside\n"
+    "OUT.mov (where a link leads), which takes its place, with its permissions, only once the export\n"
+    "has succeeded: an export that fails or is stopped leaves OUT.mov as it was, and the folder needs\n"
+    "room for the old movie and the new at once. A device (/dev/null) and standard output are\n"
+    "written directly. Exit status: 0 done, 1 the export failed (OUT.mov is as it was), 2 the command\n"
+    "was refused (nothing was written), as is a folder the new movie cannot be made in or another\n"
+    "user's OUT.mov in a folder where only a file's owner may replace it (/tmp).\n";
 
 const char* const kImportHelp =
     "usage: tessaro-host import IN.mov --out RAW_RGBA64 [options]\n"
@@ -76,4 +80,5 @@ const char* const kImportHelp =
     "once the whole import has succeeded; a device and standard output are written directly, and\n"
     "with either output on standard output the report goes to standard error.\n"
     "Exit status: 0 done, 1 the import failed (the outputs are as they were), 2 the command was\n"
-    "refused (nothing was written).\n";
+    "refused (nothing was written), as is an output whose folder the new file cannot be made in or\n"
+    "another user's file in a folder where only a file's owner may replace it (/tmp).\n";

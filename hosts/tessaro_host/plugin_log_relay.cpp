@@ -1,5 +1,7 @@
 #include "plugin_log_relay.h"
 
+#include "shown_names.h"
+
 #include "platform/foundation/search_paths.h"
 
 #include <fcntl.h>
@@ -92,8 +94,11 @@ private:
     void show(const std::string& line)
     {
         const std::optional<std::string> relayed = relayedLine(line, settingsFile_);
-        if (relayed && shown_.insert(*relayed).second)
-            std::fprintf(stderr, "%s\n", relayed->c_str());
+        if (!relayed)
+            return;
+        const std::string text = withShownNames(*relayed);
+        if (shown_.insert(text).second)
+            std::fprintf(stderr, "%s\n", text.c_str());
     }
 
     const std::string settingsFile_;

@@ -7,7 +7,7 @@
 // (a movie it cannot read, a render it cannot start) it writes to its log, which goes to the system
 // log. The relay reads the system log of this process, through the descriptor the system log
 // stand-in takes from TESSARO_OS_LOG_FD, and writes the plug-ins' warnings and errors to standard
-// error, each text once.
+// error, each text once, naming files as the user knows them (shown_names.h).
 //
 // Started before any plug-in is loaded, it relays until the process exits: a plug-in's logger
 // writes its last lines while the process exits, and the relay ends only after them.

@@ -1,7 +1,6 @@
 #include "premiere_export.h"
 
 #include "command_line.h"
-#include "file_kinds.h"
 #include "movie_length.h"
 #include "picture_source.h"
 #include "plugin_folder.h"
@@ -147,7 +146,7 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host
 
 } // namespace
 
-ExportReport runPremiereExport(const ExportOptions& options)
+ExportReport runPremiereExport(const ExportOptions& options, const std::string& movie)
 {
     SequencePictures pictures = sequencePictures(options.video, options.width, options.height, options.frames);
     const int64_t frames = pictures.frames;
@@ -155,7 +154,7 @@ ExportReport runPremiereExport(const ExportOptions& options)
                      options.withAudio ? options.audioRate.value_or(kDefaultSoundRate) : 0);
     const prTime ticksPerFrame = premiereTicksPerFrame({options.rateNumerator, options.rateDenominator});
     premiere_host::ExportRequest request;
-    request.output = options.output;
+    request.output = movie;
     if (ticksPerFrame < 1 || __builtin_mul_overflow(frames, ticksPerFrame, &request.endTime))
         throw std::invalid_argument("the sequence is too long for the host's clock");
     request.exportAudio = options.withAudio;
@@ -185,7 +184,6 @@ ExportReport runPremiereExport(const ExportOptions& options)
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());
     report.frames = host.renderLoop().framesDelivered();
-    report.bytes = regularFileSize(options.output);
     report.attempts = outcome.fileOpens;
     report.videoSummary = outcome.videoSummary;
     report.audioSummary = outcome.audioSummary;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ inline std::string runHost(const std::vector<std::string>& arguments)
     const auto result = tessaroHost(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
+}
+
+// A command's words followed by more.
+inline std::vector<std::string> operator+(std::vector<std::string> words, const std::vector<std::string>& more)
+{
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+// The names of what a folder holds.
+inline std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 // How many times `part` stands in `text`, none overlapping.

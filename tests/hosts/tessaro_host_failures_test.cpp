@@ -1,5 +1,5 @@
-// tessaro-host never reports success for what it did not do, never writes over its inputs, and
-// leaves no half-made movie where a failed export was going; its help says what it takes.
+// tessaro-host never reports success for what it did not do and never writes over its inputs; its
+// help says what it takes.
 
 #include "tests/hosts/host_program.h"
 #include "tests/movie/movie_probe.h"
@@ -9,19 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using host_test::tessaroHost;
+using host_test::operator+;
 using movie_test::ProgramResult;
 using movie_test::runProgram;
 using test_support::readFile;
@@ -31,27 +27,6 @@ using test_support::writeFile;
 using Words = std::vector<std::string>;
 
 constexpr const char* kHosts[] = {"premiere", "aftereffects"};
-
-// Whom the program runs as so that it cannot write `folder`: the test's own user once the folder is
-// read-only, or, for root, who writes any folder, the user nobody (the folder stays root's).
-struct LockedOut {
-    std::optional<unsigned> user;
-    std::string unavailable;  // why no user is locked out; empty when one is
-};
-
-LockedOut userWhoCannotWrite(const std::filesystem::path& folder)
-{
-    namespace fs = std::filesystem;
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    if (geteuid() != 0)
-        return access(folder.c_str(), W_OK) == 0 ? LockedOut{{}, "the process writes read-only folders"} : LockedOut{};
-    constexpr unsigned kNobody = 65534;
-    const ProgramResult tried = tessaroHost({"--help"}, kNobody);
-    if (tried.exitCode != 0)
-        return {{}, "root cannot run the program as nobody: " + tried.err};
-    return {kNobody, {}};
-}
 
 // Frames of 8x8 RGBA, a grey level each.
 std::string rawFrames(int frames, size_t extraBytes = 0)
@@ -65,12 +40,6 @@ std::string rawFrames(int frames, size_t extraBytes = 0)
 Words smallExport(const std::filesystem::path& movie, const std::string& host)
 {
     return {"export", movie.string(), "--host", host, "--size", "8x8", "--rate", "25"};
-}
-
-Words operator+(Words words, const Words& more)
-{
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
 }
 
 void expectFailure(const ProgramResult& result, int exitCode, const std::string& message, const std::string& what)
@@ -294,38 +263,14 @@ TEST(TessaroHostFailures, NeverWritesOverTheLoadedPlugIn)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.raw"));
 }
 
-// Runs tessaro-host, as `user` when one is named, with a limit of 8 KiB on the files it writes and
-// the signal of that limit ignored: a movie's bytes past it fail to be written, inside the plug-in,
-// once the plug-in has begun the movie.
-ProgramResult withinAFileSizeLimit(const Words& arguments, std::optional<unsigned> user)
-{
-    return runProgram(Words{"sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$@\"", "sh", TESSARO_HOST_PATH} +
-                          arguments,
-                      user);
-}
-
-// The user's old movie where a failed export was going, reached by its name, through a link, or in
-// a folder the user cannot write (so that the half-made movie cannot be removed). An export the
-// command refuses touches nothing: the old movie stays whole. An export that fails inside the
-// plug-in, once the plug-in began the movie over the old one (a disk that takes no more), leaves no
-// half-made movie: it is removed, or, behind a link or in the locked folder, emptied, and the user
-// is told so.
-TEST(TessaroHostFailures, AFailedExportLeavesNoHalfMadeMovie)
+// An export the command refuses touches nothing: the user's old movie at its name stays whole.
+// (What an export that fails once begun leaves is tessaro_host_kept_movie_test.cpp's.)
+TEST(TessaroHostFailures, ARefusedExportLeavesTheOldMovieWhole)
 {
     TempDir dir;
-    // The user nobody finds its way to the movie.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-    const auto locked = dir / "locked";
-    std::filesystem::create_directory(locked);
-    const auto old = locked / "old.mov";
+    const auto old = dir / "old.mov";
     ASSERT_EQ(tessaroHost(smallExport(old, "premiere") + Words{"--frames", "2"}).exitCode, 0);
     const std::string oldBytes = readFile(old);
-    std::filesystem::create_symlink(old, dir / "link.mov");
-    // Only the program's user may not write the folder; the movie itself it may.
-    using std::filesystem::perms;
-    const auto anyoneWrites = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
-                              perms::others_read | perms::others_write;
-    std::filesystem::permissions(old, anyoneWrites);
     for (const char* host : kHosts) {
         for (const char* size : {"16385x16", "16x16385", "20000x20000"}) {
             const std::string what = std::string(host) + ", " + size;
@@ -333,79 +278,6 @@ TEST(TessaroHostFailures, AFailedExportLeavesNoHalfMadeMovie)
             expectFailure(tessaroHost(arguments), 2, "each side 1 to 16384", what);
             EXPECT_EQ(readFile(old), oldBytes) << what;
         }
-    }
-
-    const LockedOut lockedOut = userWhoCannotWrite(locked);
-    if (!lockedOut.unavailable.empty())
-        GTEST_SKIP() << lockedOut.unavailable;
-    const auto readOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
-                          perms::others_read | perms::others_exec;
-    const struct {
-        const char* what;
-        std::filesystem::path output;
-        bool lock;
-        std::optional<unsigned> user;
-        const char* note;  // what the user is told of the movie; empty: it is removed
-    } cases[] = {
-        {"by its name", old, false, {}, ""},
-        {"through a link", dir / "link.mov", false, {}, "could not be removed (it is reached through a link"},
-        {"in a folder the user cannot write", old, true, lockedOut.user, "could not be removed ("},
-    };
-    // What each plug-in says of the write it could not make.
-    const std::pair<const char*, const char*> reasons[] = {{"premiere", "Could not write to file"},
-                                                           {"aftereffects", "the render failed: AEIO_"}};
-    for (const auto& [host, reason] : reasons) {
-        for (const auto& c : cases) {
-            const std::string what = std::string(host) + ", " + c.what;
-            std::filesystem::permissions(locked, perms::owner_all);
-            writeFile(old, oldBytes);
-            std::filesystem::permissions(old, anyoneWrites);
-            std::filesystem::permissions(locked, c.lock ? readOnly : perms::owner_all);
-            const ProgramResult failed =
-                withinAFileSizeLimit(smallExport(c.output, host) + Words{"--frames", "30"}, c.user);
-            expectFailure(failed, 1, c.output.string() + ": ", what);
-            EXPECT_NE(failed.err.find(reason), std::string::npos) << what << "\n" << failed.err;
-            if (std::string(c.note).empty()) {
-                EXPECT_FALSE(std::filesystem::exists(old)) << what;
-                continue;
-            }
-            EXPECT_NE(failed.err.find(std::string(c.note)), std::string::npos) << what << "\n" << failed.err;
-            EXPECT_NE(failed.err.find("it was emptied"), std::string::npos) << what << "\n" << failed.err;
-            ASSERT_TRUE(std::filesystem::exists(old)) << what;
-            EXPECT_EQ(std::filesystem::file_size(old), 0u) << what;
-        }
-    }
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mov"));
-    std::filesystem::permissions(locked, perms::owner_all);
-}
-
-// A --video cut short while the export runs: the pictures it no longer holds fail the export,
-// which says why, and the half-made movie goes as any failed export's does.
-TEST(TessaroHostFailures, PicturesThatGiveOutDuringTheExportFailIt)
-{
-    TempDir dir;
-    constexpr int kFrames = 3000;
-    constexpr uintmax_t kFrameBytes = 160 * 120 * 4;
-    const auto video = dir / "shrinking.rgba";
-    writeFile(video, "");
-    std::filesystem::resize_file(video, kFrames * kFrameBytes);  // sparse: no room on the disk
-    for (const char* host : kHosts) {
-        std::filesystem::resize_file(video, kFrames * kFrameBytes);
-        const auto movie = dir / (std::string(host) + ".mov");
-        ProgramResult result;
-        std::thread exporting([&] {
-            result = tessaroHost({"export", movie.string(), "--host", host, "--size", "160x120", "--rate", "25",
-                                  "--no-audio", "--video", video.string()});
-        });
-        // Cut once the plug-in has begun the movie: pictures are asked for from then on.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!std::filesystem::exists(movie) && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::filesystem::resize_file(video, 60 * kFrameBytes);
-        exporting.join();
-        expectFailure(result, 1, video.string() + " could not be read: it holds 60 frames now", host);
-        EXPECT_NE(result.err.find(movie.string() + ": "), std::string::npos) << host << "\n" << result.err;
-        EXPECT_FALSE(std::filesystem::exists(movie)) << host;
     }
 }
 
@@ -419,7 +291,8 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
         {{"-h"}, {"tessaro-host export OUT.mov", "tessaro-host import IN.mov"}},
         {{"export", "--help"},
          {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "each side 1 to 16384", "1920x1080)",
-          "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]"}},
+          "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]",
+          "only once the export\nhas succeeded", "1 the export failed (OUT.mov is as it was)"}},
         {{"export", "out.mov", "-h"},
          {"--rate N/D", "(default 30000/1001)", "at least 1/65536", "sound at least 1/60", "most 32767",
           "2145338 frames are taken at 30000/1001, 1459413 with\n", "sound at 44100 Hz, one at 1/65536"}},

@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using host_test::namesIn;
 using movie_test::ProgramResult;
 using test_support::readFile;
 using test_support::TempDir;
@@ -54,14 +55,6 @@ void prepareOutputFolder(const fs::path& folder)
     writeFile(folder / "prev.s16", "the user's sound");
     fs::permissions(folder / "prev.s16", kSoundMode);
     fs::create_symlink("prev.s16", folder / "link.s16");
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // The permissions a file the program makes gets from its mask.

@@ -116,19 +116,24 @@ TEST_F(TessaroHostReasons, SoundTheImporterDoesNotReadRefusesTheMovieSayingWhy)
     }
 }
 
-// An output the system will not take says why on both hosts, in the system's words after the
-// plug-in's text: a missing folder, a folder, a name too long, and a disk with no room left (not
-// "Input/output error").
+// An output the system will not take says why on both hosts, in the system's words: after the
+// plug-in's text for a folder and a disk with no room left (not "Input/output error"), which the
+// plug-in opens; in the program's own, before the plug-in is loaded, for a missing folder and a
+// name too long, where the new movie cannot be made beside the output.
 TEST_F(TessaroHostReasons, OutputsTheSystemRefusesSayWhy)
 {
+    const std::string missing = path("missing/out.mov");
+    const std::string tooLong = path(std::string(300, 'm') + ".mov");
     const struct {
         std::string output;
         std::string reason;
+        bool byThePlugIn;
     } cases[] = {
-        {path("missing/out.mov"), "couldn't open output file: No such file or directory"},
-        {dir_.path().string(), "couldn't open output file: Is a directory"},
-        {path(std::string(300, 'm') + ".mov"), "couldn't open output file: File name too long"},
-        {"/dev/full", ": No space left on device"},
+        {dir_.path().string(), "couldn't open output file: Is a directory", true},
+        {"/dev/full", ": No space left on device", true},
+        {missing, "cannot write " + missing + " (no new file can be made in its folder: No such file or directory)",
+         false},
+        {tooLong, "cannot write " + tooLong + " (File name too long)", false},
     };
     for (const char* host : {"premiere", "aftereffects"}) {
         for (const auto& c : cases) {
@@ -136,7 +141,8 @@ TEST_F(TessaroHostReasons, OutputsTheSystemRefusesSayWhy)
             const ProgramResult result =
                 host_test::tessaroHost({"export", c.output, "--host", host, "--size", "16x16", "--frames", "2"});
             EXPECT_NE(result.exitCode, 0) << what;
-            EXPECT_NE(result.err.find("plug-in error: "), std::string::npos) << what << "\n" << result.err;
+            EXPECT_EQ(result.err.find("plug-in error: ") != std::string::npos, c.byThePlugIn)
+                << what << "\n" << result.err;
             EXPECT_NE(result.err.find(c.reason), std::string::npos) << what << "\n" << result.err;
             EXPECT_EQ(result.err.find("Input/output error"), std::string::npos) << what << "\n" << result.err;
         }
@@ -167,16 +173,19 @@ TEST_F(TessaroHostReasons, FramesADamagedSampleTableLacksAreCalledDamaged)
 // program exits as for any refusal.
 TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
 {
-    const std::string missing = path("missing/out.mov");
+    // A folder is written directly, as any output that is not a regular file: the plug-in opens it.
+    const std::string folder = path("folder.mov");
+    std::filesystem::create_directory(folder);
     const std::string movie = path("out.mov");
     const struct {
         std::vector<std::string> arguments;
         std::string reason;
     } cases[] = {
-        {{"export", missing, "--size", "64x48", "--frames", "2"},
-         "tessaro-host: plug-in error: exception thrown during exportcouldn't open output file"},
-        {{"export", missing, "--host", "aftereffects", "--size", "64x48", "--frames", "2"},
-         "tessaro-host: plug-in error: AEIO_StartAdding refused: " + missing + " - couldn't open output file"},
+        {{"export", folder, "--size", "64x48", "--frames", "2"},
+         "tessaro-host: plug-in error: exception thrown during exportcouldn't open output file: Is a directory"},
+        {{"export", folder, "--host", "aftereffects", "--size", "64x48", "--frames", "2"},
+         "tessaro-host: plug-in error: AEIO_StartAdding refused: " + folder +
+             " - couldn't open output file: Is a directory"},
         {{"export", movie, "--host", "aftereffects", "--size", "64x48", "--frames", "2", "--audio-unsigned"},
          "tessaro-host: plug-in error: AEIO_StartAdding refused: " + movie +
              " - unsupported audio format: unsigned 16-bit samples"},

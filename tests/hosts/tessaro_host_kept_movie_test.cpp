@@ -1,0 +1,400 @@
+// The movie at an export's name, through either host's plug-in: an export that fails or is stopped
+// keeps it byte for byte and leaves nothing beside it, one that succeeds replaces it whole with its
+// permissions kept, two at once leave one whole movie, and an output whose new movie could not take
+// its name is refused, on export and import alike, before any work.
+
+#include "tests/hosts/host_program.h"
+#include "tests/movie/movie_probe.h"
+#include "tests/movie/program_runner.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::namesIn;
+using host_test::tessaroHost;
+using host_test::operator+;
+using movie_test::ProgramResult;
+using movie_test::runProgram;
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
+using Words = std::vector<std::string>;
+
+constexpr const char* kHosts[] = {"premiere", "aftereffects"};
+constexpr fs::perms kOldMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+constexpr unsigned kNobody = 65534;
+constexpr unsigned kSomeoneElse = 65533;
+
+// 160x120 pictures, as long as the export of them lasts well past its start: a file of zeros that
+// takes no room on the disk.
+constexpr uintmax_t kFrameBytes = 160 * 120 * 4;
+constexpr uintmax_t kLongVideo = 3000 * kFrameBytes;
+
+Words sequenceOf(const fs::path& video)
+{
+    return {"--size", "160x120", "--rate", "25", "--video", video.string()};
+}
+
+// The user's movie of yesterday, to be exported over.
+class OldMovie : public ::testing::Test {
+protected:
+    OldMovie()
+    {
+        fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);
+        writeFile(video_, "");
+        fs::resize_file(video_, kLongVideo);
+        const ProgramResult made =
+            tessaroHost(Words{"export", (dir_ / "yesterday.mov").string()} + sequenceOf(video_) + Words{"--frames", "2"});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        oldBytes_ = readFile(dir_ / "yesterday.mov");
+    }
+
+    // An empty folder holding the old movie, old.mov, with permissions of its own.
+    fs::path folderWithTheOldMovie(const std::string& name) const
+    {
+        const fs::path folder = dir_ / name;
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        putOldMovie(folder);
+        return folder;
+    }
+
+    void putOldMovie(const fs::path& folder) const
+    {
+        writeFile(folder / "old.mov", oldBytes_);
+        fs::permissions(folder / "old.mov", kOldMode);
+    }
+
+    // The old movie as it was, with its permissions, and nothing else in the folder but `others`.
+    void expectKept(const fs::path& folder, const std::string& what, std::set<std::string> others = {},
+                    fs::perms mode = kOldMode) const
+    {
+        others.insert("old.mov");
+        EXPECT_EQ(namesIn(folder), others) << what;
+        EXPECT_TRUE(readFile(folder / "old.mov") == oldBytes_) << what;
+        EXPECT_EQ(fs::status(folder / "old.mov").permissions(), mode) << what;
+    }
+
+    TempDir dir_;
+    fs::path video_ = dir_ / "pictures.rgba";
+    std::string oldBytes_;
+};
+
+// A small disk mounted over a folder for as long as it lives, where the system lets the test mount
+// one.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, uintmax_t bytes) : folder_(folder)
+    {
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// Runs tessaro-host within `limit` (a shell's ulimit) and, with an `action`, does it once the
+// plug-in has begun the movie: once the program holds open a hidden file of `folder`, which the
+// program itself closes as soon as it has made it. The action's shell knows the program as $p. The
+// exit status is the program's.
+ProgramResult exportWhile(const std::string& limit, const fs::path& folder, const std::string& action,
+                          const Words& arguments)
+{
+    const std::string script = "limit=$1 folder=$2 action=$3; shift 3\n"
+                               "eval \"$limit\"\n"
+                               "\"$@\" & p=$!\n"
+                               "if [ -n \"$action\" ]; then\n"
+                               "  until ls -l /proc/$p/fd 2>/dev/null | grep -qF \"$folder/.\" ||\n"
+                               "        ! kill -0 $p 2>/dev/null; do sleep 0.01; done\n"
+                               "  eval \"$action\"\n"
+                               "fi\n"
+                               "wait $p\n";
+    return runProgram(Words{"sh", "-c", script, "sh", limit, folder.string(), action, TESSARO_HOST_PATH} + arguments);
+}
+
+TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
+{
+    const std::string video = video_.string();
+    const struct {
+        const char* what;
+        std::optional<std::string> host;  // none: both
+        Words more;
+        std::string limit;
+        std::string action;
+        bool smallDisk;
+        int exitCode;
+        std::string reason;
+        bool namesTheMovie = true;  // the reason is the movie's
+    } rows[] = {
+        {"a file-size limit of 128 KiB", {}, {"--no-audio"}, "ulimit -f 256", "", false, 1, "File too large"},
+        {"a disk that fills", {}, {"--no-audio"}, "", "", true, 1, "No space left on device"},
+        {"--video cut short while the export runs", {}, {"--no-audio"}, "",
+         "truncate -s " + std::to_string(60 * kFrameBytes) + " '" + video + "'", false, 1,
+         video + " could not be read: it holds 60 frames now"},
+        {"stopped by a termination", {}, {"--no-audio"}, "", "kill -TERM $p", false, 128 + SIGTERM, "", false},
+        {"stopped by a hang-up", {}, {"--no-audio"}, "", "kill -HUP $p", false, 128 + SIGHUP, "", false},
+        {"a plug-in that cannot be loaded", {}, {"--no-audio", "--plugins", "/nowhere"}, "", "", false, 1,
+         "cannot load /nowhere/", false},
+        {"a movie the output module refuses at its start", "aftereffects",
+         {"--frames", "2", "--audio-bytes", "2", "--audio-unsigned"}, "", "", false, 2,
+         "unsupported audio format: unsigned 16-bit samples"},
+    };
+    for (const auto& row : rows) {
+        for (const char* host : kHosts) {
+            if (row.host && *row.host != host)
+                continue;
+            const std::string what = std::string(host) + ", " + row.what;
+            fs::resize_file(video_, kLongVideo);
+            const fs::path folder = dir_ / "row";
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            // Room for the old movie and a little of the new.
+            std::optional<SmallDisk> disk;
+            if (row.smallDisk)
+                disk.emplace(folder, oldBytes_.size() + (256u << 10));
+            if (disk && !disk->mounted()) {
+                std::cerr << what << ": skipped, no small disk can be mounted here\n";
+                continue;
+            }
+            putOldMovie(folder);
+            const fs::path movie = folder / "old.mov";
+            const ProgramResult result = exportWhile(
+                row.limit, folder, row.action,
+                Words{"export", movie.string(), "--host", host} + sequenceOf(video_) + row.more);
+            EXPECT_EQ(result.exitCode, row.exitCode) << what << "\n" << result.err;
+            EXPECT_NE(result.err.find(row.reason), std::string::npos) << what << "\n" << result.err;
+            if (row.namesTheMovie) {
+                EXPECT_NE(result.err.find(movie.string() + ": "), std::string::npos) << what << "\n" << result.err;
+            }
+            EXPECT_EQ(result.err.find("/.old-"), std::string::npos) << what << ": the hidden movie is named\n"
+                                                                    << result.err;
+            expectKept(folder, what);
+        }
+    }
+}
+
+TEST_F(OldMovie, AnExportThatSucceedsReplacesItWhole)
+{
+    // Another name of the old movie keeps it; a link leads to the new one.
+    const struct {
+        const char* what;
+        const char* output;
+    } rows[] = {{"by its name", "old.mov"}, {"through a link", "link.mov"}};
+    for (const auto& row : rows) {
+        for (const char* host : kHosts) {
+            const std::string what = std::string(host) + ", " + row.what;
+            const fs::path folder = folderWithTheOldMovie("row");
+            fs::create_symlink("old.mov", folder / "link.mov");
+            fs::create_hard_link(folder / "old.mov", folder / "hard.mov");
+            // Where the process may, the movie stays its owner's.
+            const bool root = ::geteuid() == 0;
+            if (root) {
+                ASSERT_EQ(::chown((folder / "old.mov").c_str(), kNobody, kNobody), 0);
+            }
+            const fs::path output = folder / row.output;
+            const ProgramResult result =
+                tessaroHost(Words{"export", output.string(), "--host", host, "--frames", "5"} + sequenceOf(video_));
+            ASSERT_EQ(result.exitCode, 0) << what << "\n" << result.err;
+            EXPECT_NE(result.out.find("movie: " + output.string() + "\n"), std::string::npos) << what << result.out;
+            EXPECT_NE(result.out.find("bytes written: " + std::to_string(fs::file_size(folder / "old.mov")) + "\n"),
+                      std::string::npos)
+                << what << "\n" << result.out;
+
+            EXPECT_EQ(namesIn(folder), (std::set<std::string>{"old.mov", "link.mov", "hard.mov"})) << what;
+            EXPECT_TRUE(fs::is_symlink(folder / "link.mov")) << what;
+            EXPECT_TRUE(readFile(folder / "hard.mov") == oldBytes_) << what;
+            struct stat status {};
+            ASSERT_EQ(::stat((folder / "old.mov").c_str(), &status), 0);
+            EXPECT_EQ(fs::perms(status.st_mode & 0777), kOldMode) << what;
+            if (root) {
+                EXPECT_EQ(status.st_uid, kNobody) << what;
+            }
+            EXPECT_EQ(movie_test::probe(folder / "old.mov", {"-show_streams"}).at("streams").at(0).at("nb_frames"), "5")
+                << what;
+            const ProgramResult imported = tessaroHost({"import", output.string(), "--out", "/dev/null"});
+            EXPECT_EQ(imported.exitCode, 0) << what << "\n" << imported.err;
+            EXPECT_NE(imported.out.find("movie frames: 5\n"), std::string::npos) << what << "\n" << imported.out;
+        }
+    }
+}
+
+// One export through each host to one name at the same time, each of its own pictures and sound:
+// each succeeds with a whole movie of its own, and the one left at the name is whole.
+TEST_F(OldMovie, TwoExportsToOneNameAtOnceLeaveAWholeMovie)
+{
+    const fs::path folder = folderWithTheOldMovie("both");
+    const fs::path movie = folder / "old.mov";
+    for (int round = 0; round < 2; ++round) {
+        ProgramResult results[2];
+        std::thread exports[2];
+        for (int i = 0; i < 2; ++i)
+            exports[i] = std::thread([&, i] {
+                results[i] = tessaroHost({"export", movie.string(), "--host", kHosts[i], "--size", "320x240",
+                                          "--frames", "100"});
+            });
+        for (std::thread& exporting : exports)
+            exporting.join();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(results[i].exitCode, 0) << kHosts[i] << "\n" << results[i].err;
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"old.mov"});
+        EXPECT_EQ(movie_test::probe(movie, {"-show_streams"}).at("streams").at(0).at("nb_frames"), "100");
+        const ProgramResult imported = tessaroHost({"import", movie.string(), "--out", "/dev/null"});
+        EXPECT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_NE(imported.out.find("movie frames: 100\n"), std::string::npos) << imported.out;
+        EXPECT_EQ(fs::status(movie).permissions(), kOldMode);
+    }
+}
+
+// The new movie's name is the output's with more around it: cut to fit a folder, it is cut between
+// characters, for the plug-in is handed it in UTF-16.
+TEST_F(OldMovie, NamesAsLongAsAFolderTakes)
+{
+    std::string name;
+    for (int i = 0; i < 125; ++i)
+        name += "\xC3\xA9";  // é
+    const fs::path movie = dir_ / (name + ".mov");
+    ASSERT_EQ(movie.filename().string().size(), 254u);
+    for (const char* host : kHosts) {
+        const ProgramResult result =
+            tessaroHost(Words{"export", movie.string(), "--host", host, "--frames", "2"} + sequenceOf(video_));
+        EXPECT_EQ(result.exitCode, 0) << host << "\n" << result.err;
+        EXPECT_EQ(movie_test::probe(movie, {"-show_streams"}).at("streams").at(0).at("nb_frames"), "2") << host;
+        fs::remove(movie);
+    }
+}
+
+// The movie a link leads to is written beside it, under that name: a name the plug-in cannot be
+// handed is refused, as the output's own would be.
+TEST_F(OldMovie, ALinkToANameThatIsNotUTF8IsRefused)
+{
+    const fs::path folder = folderWithTheOldMovie("link");
+    fs::create_symlink("\xFF.mov", folder / "link.mov");
+    for (const char* host : kHosts) {
+        const ProgramResult result = tessaroHost(
+            Words{"export", (folder / "link.mov").string(), "--host", host, "--frames", "2"} + sequenceOf(video_));
+        EXPECT_EQ(result.exitCode, 2) << host << "\n" << result.err;
+        EXPECT_NE(result.err.find("\\xFF.mov (the file the link " + (folder / "link.mov").string() +
+                                  " leads to) is not a UTF-8 name"),
+                  std::string::npos)
+            << host << "\n" << result.err;
+        expectKept(folder, host, {"link.mov"});
+    }
+}
+
+// Whom a row's program runs as: the test's own user, or another.
+struct RunAs {
+    bool available = true;  // false: nobody here can run the row as it needs, and it is skipped
+    std::optional<unsigned> user;
+};
+
+// Whom the program runs as so that it cannot write a read-only folder: the test's own user, or,
+// for root, who writes any folder, the user nobody.
+RunAs lockedOutOf(const fs::path& readOnly)
+{
+    if (::geteuid() != 0)
+        return {::access(readOnly.c_str(), W_OK) != 0, {}};
+    return {tessaroHost({"--help"}, kNobody).exitCode == 0, kNobody};
+}
+
+// A new movie that could not take the output's name is refused before any work, with exit 2 and
+// the reason, on export through either host and on import, and nothing of the folder changes.
+TEST_F(OldMovie, AnOutputTheNewFileCannotReplaceIsRefusedFirst)
+{
+    const fs::path locked = folderWithTheOldMovie("locked");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+    // The movie itself anyone may write: only its folder refuses the new one.
+    constexpr fs::perms kAnyoneWrites = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(locked / "old.mov", kAnyoneWrites);
+    const RunAs lockedOut = lockedOutOf(locked);
+
+    // Another user's movie, which anyone may write, in a folder where only a file's owner may
+    // replace it (/tmp is such a folder).
+    const fs::path sticky = folderWithTheOldMovie("sticky");
+    fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(sticky / "old.mov", kAnyoneWrites);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((sticky / "old.mov").c_str(), kNobody, kNobody), 0);
+    }
+
+    const fs::path names = folderWithTheOldMovie("names");
+    const std::string longest(255 - 4, 'n');
+    fs::path deep = names;
+    while (deep.string().size() < 3800)
+        deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    // A name the system takes, with no room in the path for the new file's longer one.
+    const fs::path nearTheLimit = deep / (std::string(4095 - deep.string().size() - 1 - 4, 'f') + ".mov");
+
+    const struct {
+        const char* what;
+        fs::path folder;
+        fs::path output;
+        RunAs runAs;
+        fs::perms mode;
+        std::set<std::string> others;  // the folder's files beside old.mov
+        std::string reason;
+    } rows[] = {
+        {"a folder the user cannot write", locked, locked / "old.mov", lockedOut, kAnyoneWrites, {},
+         "(no new file can be made in its folder: Permission denied)"},
+        // Only root can give a movie to another user.
+        {"another user's movie in a folder with the sticky bit", sticky, sticky / "old.mov", {root, kSomeoneElse},
+         kAnyoneWrites, {}, "(it is another user's file, in a folder where only a file's owner may replace it)"},
+        {"a name longer than a folder takes", names, names / (longest + "+.mov"), {}, kOldMode,
+         {deep.lexically_relative(names).begin()->string()}, "(File name too long)"},
+        {"a name whose new file's name is too long", names, nearTheLimit, {}, kOldMode,
+         {deep.lexically_relative(names).begin()->string()},
+         "(no new file can be made in its folder: File name too long)"},
+    };
+    const std::string movie = (dir_ / "yesterday.mov").string();
+    for (const auto& row : rows) {
+        if (!row.runAs.available) {
+            std::cerr << row.what << ": skipped, no user here who may not write the folder\n";
+            continue;
+        }
+        const Words commands[] = {
+            Words{"export", row.output.string(), "--host", "premiere", "--frames", "2"} + sequenceOf(video_),
+            Words{"export", row.output.string(), "--host", "aftereffects", "--frames", "2"} + sequenceOf(video_),
+            Words{"import", movie, "--out", row.output.string()},
+        };
+        for (const Words& command : commands) {
+            const std::string what = std::string(row.what) + ", " + command[0] + " " + command[3];
+            const ProgramResult result = tessaroHost(command, row.runAs.user);
+            EXPECT_EQ(result.exitCode, 2) << what << "\n" << result.err;
+            EXPECT_NE(result.err.find("cannot write " + row.output.string() + " " + row.reason), std::string::npos)
+                << what << "\n" << result.err;
+            expectKept(row.folder, what, row.others, row.mode);
+        }
+    }
+}
+
+} // namespace
