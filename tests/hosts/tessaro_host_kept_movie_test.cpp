@@ -121,9 +121,9 @@ private:
 };
 
 // Runs tessaro-host within `limit` (a shell's ulimit) and, with an `action`, does it once the
-// plug-in has begun the movie: once the program holds open a hidden file of `folder`, which the
-// program itself closes as soon as it has made it. The action's shell knows the program as $p. The
-// exit status is the program's.
+// plug-in has begun the movie: once the program has loaded a plug-in and holds open a hidden file
+// of `folder` (the program itself closes the file as soon as it has made it, before it loads the
+// plug-in). The action's shell knows the program as $p. The exit status is the program's.
 ProgramResult exportWhile(const std::string& limit, const fs::path& folder, const std::string& action,
                           const Words& arguments)
 {
@@ -131,7 +131,8 @@ ProgramResult exportWhile(const std::string& limit, const fs::path& folder, cons
                                "eval \"$limit\"\n"
                                "\"$@\" & p=$!\n"
                                "if [ -n \"$action\" ]; then\n"
-                               "  until ls -l /proc/$p/fd 2>/dev/null | grep -qF \"$folder/.\" ||\n"
+                               "  until { grep -q 'Plugin\\.so' /proc/$p/maps &&\n"
+                               "          ls -l /proc/$p/fd | grep -qF \"$folder/.\"; } 2>/dev/null ||\n"
                                "        ! kill -0 $p 2>/dev/null; do sleep 0.01; done\n"
                                "  eval \"$action\"\n"
                                "fi\n"
