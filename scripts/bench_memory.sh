@@ -6,10 +6,11 @@
 # (quality 4, no audio) to a movie on disk, imports that movie through the Premiere Pro importer to
 # /dev/null synchronously and with --async at the default number of frames asked for ahead (one per
 # hardware thread), and prints each process's peak resident memory (the largest of BENCH_RUNS runs,
-# default 1) in MiB and in bytes per pixel of one picture. The processes run one after another, never two at once: the largest pictures take
-# most of the machine's memory (16384x16384:2, two frames of the largest picture, peaks near
-# 14 GiB); name them only on a machine that has it to spare. Tiny pictures over many frames
-# (16x16:100000) show what grows with a movie's length rather than its pictures.
+# default 1) in MiB and in bytes per pixel of one picture. The processes run one after another,
+# never two at once: the largest pictures take most of the machine's memory (16384x16384:2, two
+# frames of the largest picture, peaks near 14 GiB); name them only on a machine that has it to
+# spare. Tiny pictures over many frames (16x16:100000) show what grows with a movie's length rather
+# than its pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -119,21 +119,6 @@ ReplacingOutput newMovieFor(const std::string& output)
     }
 }
 
-// The host's export into `movie`; whatever it says names the user's output instead.
-ExportReport exportInto(const HostRoad& road, const ExportOptions& options, const std::string& movie)
-{
-    showFileAs(movie, options.output);
-    try {
-        return road.run(options, movie);
-    } catch (const CommandRefused& error) {
-        throw CommandRefused(withShownNames(error.what()));
-    } catch (const std::invalid_argument& error) {
-        throw std::invalid_argument(withShownNames(error.what()));
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error(withShownNames(error.what()));
-    }
-}
-
 } // namespace
 
 bool exportAsksForHelp(const std::vector<std::string>& words)
@@ -189,7 +174,9 @@ ExportReport runExport(const ExportOptions& options)
     // A file-size limit then fails a write, which says so, instead of ending the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     ReplacingOutput movie = newMovieFor(options.output);
-    ExportReport report = exportInto(*road, options, movie.writtenPath());
+    // What the host and the plug-in say of the file they are handed is said of the user's.
+    showFileAs(movie.writtenPath(), options.output);
+    ExportReport report = road->run(options, movie.writtenPath());
     movie.commit();
     report.bytes = regularFileSize(options.output);
     return report;

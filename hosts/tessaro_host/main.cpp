@@ -7,6 +7,7 @@
 #include "help_text.h"
 #include "import_command.h"
 #include "plugin_log_relay.h"
+#include "shown_names.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -94,13 +95,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessaro-host: unknown command %s\n%s", words[0].c_str(), kUsage);
         return 2;
     } catch (const CommandRefused& error) {
-        std::fprintf(stderr, "tessaro-host: %s\n", error.what());
+        std::fprintf(stderr, "tessaro-host: %s\n", withShownNames(error.what()).c_str());
         return 2;
     } catch (const std::invalid_argument& error) {
-        std::fprintf(stderr, "tessaro-host: %s\n%s", error.what(), kUsage);
+        std::fprintf(stderr, "tessaro-host: %s\n%s", withShownNames(error.what()).c_str(), kUsage);
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tessaro-host: %s\n", error.what());
+        std::fprintf(stderr, "tessaro-host: %s\n", withShownNames(error.what()).c_str());
         return 1;
     }
 }

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
