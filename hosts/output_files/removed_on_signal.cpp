@@ -24,11 +24,18 @@ Slot slots[kSlots];
 
 void removeAndEnd(int signal)
 {
+    // The handler stays in place until the files are gone: a second signal, sent to the whole
+    // process (a terminal's interrupt goes to every process of its group, and `timeout` sends one
+    // to the program and one to the group), lands on another thread while this one removes them,
+    // and would otherwise end the program half-way. It runs this handler again instead, and
+    // whichever thread ends the program has seen the files removed.
     for (Slot& slot : slots)
         if (slot.live.load(std::memory_order_acquire))
             ::unlink(slot.path);
-    // The handler was reset as it ran, and the signal is held until it returns: it then ends the
-    // program as it would have.
+    // The signal's own action, which the signal, held until the handler returns, then takes.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
     ::raise(signal);
 }
 
@@ -44,7 +51,6 @@ void handleSignalsOnce()
             struct sigaction removing {};
             removing.sa_handler = removeAndEnd;
             sigfillset(&removing.sa_mask);
-            removing.sa_flags = SA_RESETHAND;
             ::sigaction(signal, &removing, nullptr);
         }
     });

@@ -153,6 +153,7 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
         int exitCode;
         std::string reason;
         bool namesTheMovie = true;  // the reason is the movie's
+        int runs = 1;               // more for a race that a fault loses only now and then
     } rows[] = {
         {"a file-size limit of 128 KiB", {}, {"--no-audio"}, "ulimit -f 256", "", false, 1, "File too large"},
         {"a disk that fills", {}, {"--no-audio"}, "", "", true, 1, "No space left on device"},
@@ -161,6 +162,9 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
          video + " could not be read: it holds 60 frames now"},
         {"stopped by a termination", {}, {"--no-audio"}, "", "kill -TERM $p", false, 128 + SIGTERM, "", false},
         {"stopped by a hang-up", {}, {"--no-audio"}, "", "kill -HUP $p", false, 128 + SIGHUP, "", false},
+        // The second lands on another thread while the first one's handler removes the movie.
+        {"stopped by two terminations at once", {}, {"--no-audio"}, "", "kill -TERM $p; kill -TERM $p", false,
+         128 + SIGTERM, "", false, 6},
         {"a plug-in that cannot be loaded", {}, {"--no-audio", "--plugins", "/nowhere"}, "", "", false, 1,
          "cannot load /nowhere/", false},
         {"a movie the output module refuses at its start", "aftereffects",
@@ -168,7 +172,8 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
          "unsupported audio format: unsigned 16-bit samples"},
     };
     for (const auto& row : rows) {
-        for (const char* host : kHosts) {
+        for (int run = 0; run < 2 * row.runs; ++run) {
+            const char* host = kHosts[run % 2];
             if (row.host && *row.host != host)
                 continue;
             const std::string what = std::string(host) + ", " + row.what;
