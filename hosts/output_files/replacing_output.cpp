@@ -1,6 +1,8 @@
 #include "hosts/output_files/replacing_output.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -25,6 +28,9 @@ constexpr size_t kLongestName = 255;
 constexpr size_t kNewNameMarks = 8;
 // Longer endings are no file type's: they stay in the part of the name that may be shortened.
 constexpr size_t kLongestExtension = 16;
+// The letters of chance in a new file's name, and how many names are tried before giving up.
+constexpr size_t kChanceLetters = 6;
+constexpr int kNameAttempts = 100;
 // A capability's bit in the kernel's sets (linux/capability.h): the process may act as any file's
 // owner, and so replace another user's file in a folder with the sticky bit.
 constexpr unsigned kActsForAnyOwner = 3;
@@ -91,9 +97,15 @@ std::string wholeCharacters(const std::string& text, size_t bytes)
     return text.substr(0, end);
 }
 
-// "folder/.NAME-XXXXXX.EXT" beside `target`, the name shortened to fit a folder, and the
-// length of the ending kept after the X's.
-std::pair<std::string, size_t> newFileTemplate(const std::string& target)
+// The new file's name beside `target`: ".NAME-" and letters of chance, then the extension kept, the
+// name shortened to fit a folder.
+struct NewFileName {
+    std::string folder;
+    std::string stem;       // ".NAME-"
+    std::string extension;  // ".EXT", or ""
+};
+
+NewFileName newFileName(const std::string& target)
 {
     const std::filesystem::path name = std::filesystem::path(target).filename();
     std::string extension = name.extension().string();
@@ -102,7 +114,23 @@ std::pair<std::string, size_t> newFileTemplate(const std::string& target)
     const std::string whole = name.string();
     const std::string stem = whole.substr(0, whole.size() - extension.size());
     const std::string shortened = wholeCharacters(stem, kLongestName - kNewNameMarks - extension.size());
-    return {folderOf(target) + "/." + shortened + "-XXXXXX" + extension, extension.size()};
+    return {folderOf(target), "." + shortened + "-", extension};
+}
+
+// Six letters or digits, as mkstemp's; nothing has to be secret, only unlikely to be taken.
+std::string lettersOfChance()
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 chance{std::random_device{}()};
+    std::string letters(kChanceLetters, ' ');
+    for (char& letter : letters)
+        letter = kLetters[chance() % (sizeof kLetters - 1)];
+    return letters;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -136,27 +164,17 @@ ReplacingOutput::ReplacingOutput(const std::string& path, Writer writer)
 
 void ReplacingOutput::open()
 {
+    // An empty name names no file (not the folder the program runs in).
+    if (path_.empty())
+        fail(std::strerror(ENOENT));
     // What the path names, as the kernel finds it (standard output's name leads to a pipe or a
     // terminal no link can be followed to by its text).
     struct stat status {};
     const bool exists = ::stat(path_.c_str(), &status) == 0;
     if (!exists && errno != ENOENT)
         fail(std::strerror(errno));  // a name too long, a folder that is a file, one not to be searched
-    const bool direct = exists && (isStandardOutput(status) || !S_ISREG(status.st_mode));
-    if (direct && writer_ == Writer::kByName)
-        return;
-    if (exists && isStandardOutput(status)) {
-        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (fd_ < 0)
-            fail(std::strerror(errno));
-        if (S_ISREG(status.st_mode))
-            restoredLength_ = status.st_size;
-        return;
-    }
-    if (direct) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0)
-            fail(std::strerror(errno));
+    if (exists && (isStandardOutput(status) || !S_ISREG(status.st_mode))) {
+        writeDirectly(status);
         return;
     }
     if (exists) {
@@ -170,25 +188,80 @@ void ReplacingOutput::open()
     makeNewFile(exists ? &status : nullptr);
 }
 
+void ReplacingOutput::writeDirectly(const struct stat& status)
+{
+    if (isStandardOutput(status)) {
+        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0)
+            fail(std::strerror(errno));
+        if (S_ISREG(status.st_mode)) {
+            restoredLength_ = status.st_size;
+            cutBackOnSignal_ = std::make_unique<CutBackOnSignal>(fd_, status.st_size);
+        }
+        return;
+    }
+    // A writer by name opens the device itself.
+    if (writer_ == Writer::kByName)
+        return;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0)
+        fail(std::strerror(errno));
+}
+
 void ReplacingOutput::makeNewFile(const struct stat* replaced)
 {
-    auto [name, extension] = newFileTemplate(target_);
-    fd_ = ::mkostemps(name.data(), int(extension), O_CLOEXEC);
-    if (fd_ < 0)
-        fail(std::string("no new file can be made in its folder: ") + std::strerror(errno));
-    temporary_ = name;
-    removedOnSignal_ = std::make_unique<RemovedOnSignal>(temporary_);
+    const NewFileName name = newFileName(target_);
+    createHiddenFile(name.folder, name.stem, name.extension);
+    if (replaced)
+        keepOwnerOf(*replaced);
+    // After the owner: a change of owner may clear what a mode would have set.
     if (::fchmod(fd_, replaced ? replaced->st_mode & 0777 : newFileMode()) != 0)
         fail(std::strerror(errno));
-    // The owner stays where the process may keep it (it runs as root, or shares the group);
-    // elsewhere the new file is the process's, as a file it makes is.
-    if (replaced && (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) &&
-        ::fchown(fd_, replaced->st_uid, replaced->st_gid) != 0 && ::fchown(fd_, uid_t(-1), replaced->st_gid) != 0) {
-    }
-    // The writer opens the new file by its name, and this process syncs it by its name once written.
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0)
+        fail(std::strerror(errno));
+    made_ = made;
+    // The writer opens the new file by its name, and this process syncs it through its folder once written.
     if (writer_ == Writer::kByName) {
         ::close(fd_);
         fd_ = -1;
+    }
+}
+
+void ReplacingOutput::createHiddenFile(const std::string& folder, const std::string& stem, const std::string& extension)
+{
+    const std::string cannot = "no new file can be made in its folder: ";
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        fail(cannot + std::strerror(errno));
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = stem + lettersOfChance() + extension;
+        // The writer is handed the whole path, which the system must take.
+        if (folder.size() + 1 + name.size() >= PATH_MAX)
+            fail(cannot + std::strerror(ENAMETOOLONG));
+        fd_ = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            name_ = name;
+            temporary_ = folder + "/" + name;
+            hidden_ = Hidden::kNewFile;
+            removedOnSignal_ = std::make_unique<RemovedOnSignal>(folder_, name_);
+            return;
+        }
+        if (errno != EEXIST)
+            fail(cannot + std::strerror(errno));
+    }
+    fail(cannot + std::strerror(EEXIST));
+}
+
+// The new file is the process's, in its group or, in a folder that hands its group down (the
+// setgid bit), the folder's; the old file's owner and group stay where the process may give them
+// (it runs as root, or is of the group).
+void ReplacingOutput::keepOwnerOf(const struct stat& replaced) const
+{
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0 || (made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid))
+        return;
+    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd_, uid_t(-1), replaced.st_gid) != 0) {
     }
 }
 
@@ -196,6 +269,7 @@ ReplacingOutput::~ReplacingOutput()
 {
     if (!committed_)
         discard();
+    release();
 }
 
 void ReplacingOutput::write(const void* bytes, size_t count)
@@ -214,10 +288,10 @@ void ReplacingOutput::write(const void* bytes, size_t count)
 
 void ReplacingOutput::finish()
 {
-    if (temporary_.empty() || finished_)
+    if (hidden_ != Hidden::kNewFile || finished_)
         return;
     if (fd_ < 0) {
-        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        fd_ = ::openat(folder_, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
         if (fd_ < 0)
             fail(std::strerror(errno));
     }
@@ -233,32 +307,118 @@ void ReplacingOutput::finish()
 void ReplacingOutput::commit()
 {
     finish();
-    if (!temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    holdEndingSignals();
+    if (hidden_ == Hidden::kNewFile && ::renameat(folder_, name_.c_str(), AT_FDCWD, target_.c_str()) != 0)
         fail(std::strerror(errno));
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    hidden_ = Hidden::kNone;
     committed_ = true;
-    removedOnSignal_.reset();
+    release();
+}
+
+void ReplacingOutput::commitKeepingOld()
+{
+    finish();
+    holdEndingSignals();
+    committed_ = hidden_ != Hidden::kNewFile;  // written directly: the bytes are in place already
+    if (committed_)
+        return;
+    // The two files change places at once: the old one waits under the hidden name.
+    if (::renameat2(folder_, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        hidden_ = Hidden::kOldFile;
+        committed_ = true;
+        return;
+    }
+    // Nothing at the name (or its folder is gone, which the rename finds too), or a file system
+    // that cannot exchange two files, where the old file cannot be kept.
+    const int exchange = errno;
+    if (exchange != ENOENT && exchange != EINVAL && exchange != ENOSYS && exchange != EOPNOTSUPP)
+        fail(std::strerror(exchange));
+    if (::renameat(folder_, name_.c_str(), AT_FDCWD, target_.c_str()) != 0)
+        fail(std::strerror(errno));
+    hidden_ = Hidden::kNone;
+    placedOnNothing_ = exchange == ENOENT;
+    committed_ = true;
+}
+
+std::string ReplacingOutput::putOldBack() noexcept
+{
+    std::string failure;
+    if (hidden_ == Hidden::kOldFile) {
+        if (::renameat(folder_, name_.c_str(), AT_FDCWD, target_.c_str()) == 0)
+            hidden_ = Hidden::kNone;
+        else
+            failure = std::strerror(errno) + std::string(": it is kept as ") + temporary_;
+    } else if (placedOnNothing_) {
+        // The name held nothing, and holds nothing again: unless another file has come there since.
+        struct stat there {};
+        if (::lstat(target_.c_str(), &there) == 0 && made_ && sameFile(there, *made_) &&
+            ::unlink(target_.c_str()) != 0)
+            failure = std::strerror(errno);
+    } else if (temporary_.empty() && restoredLength_ && writer_ == Writer::kThisProcess) {
+        if (::ftruncate(fd_, *restoredLength_) != 0)
+            failure = std::strerror(errno);
+    } else if (!temporary_.empty()) {
+        failure = "its file system cannot keep the old file aside";
+    }
+    release();
+    return failure.empty() ? failure : path_ + " could not be given back what it held (" + failure + ")";
+}
+
+void ReplacingOutput::dropOld() noexcept
+{
+    if (hidden_ == Hidden::kOldFile && ::unlinkat(folder_, name_.c_str(), 0) == 0)
+        hidden_ = Hidden::kNone;
+    release();
 }
 
 void ReplacingOutput::fail(const std::string& why) const
 {
-    throw std::runtime_error("cannot write " + path_ + " (" + why + ")");
+    throw std::runtime_error("cannot write " + (path_.empty() ? std::string("\"\"") : path_) + " (" + why + ")");
 }
 
 void ReplacingOutput::discard() noexcept
 {
-    if (fd_ >= 0) {
-        // Should the cut fail, the failure that brought the program here is still what it reports.
-        if (restoredLength_ && ::ftruncate(fd_, *restoredLength_) != 0) {
-        }
-        ::close(fd_);
-        fd_ = -1;
+    // Should the cut fail, the failure that brought the program here is still what it reports.
+    if (fd_ >= 0 && restoredLength_ && writer_ == Writer::kThisProcess && ::ftruncate(fd_, *restoredLength_) != 0) {
     }
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (hidden_ == Hidden::kNewFile && ::unlinkat(folder_, name_.c_str(), 0) == 0)
+        hidden_ = Hidden::kNone;
+    release();
+}
+
+void ReplacingOutput::release() noexcept
+{
+    // The signals' hold on the files goes before the descriptors they name.
     removedOnSignal_.reset();
+    cutBackOnSignal_.reset();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+}
+
+void commitTogether(const std::vector<ReplacingOutput*>& outputs)
+{
+    for (ReplacingOutput* output : outputs)
+        output->finish();
+    holdEndingSignals();
+    size_t placed = 0;
+    try {
+        for (; placed + 1 < outputs.size(); ++placed)
+            outputs[placed]->commitKeepingOld();
+        if (!outputs.empty())
+            outputs.back()->commit();
+    } catch (const std::runtime_error& error) {
+        std::string text = error.what();
+        while (placed-- > 0)
+            if (const std::string left = outputs[placed]->putOldBack(); !left.empty())
+                text += "\n" + left;
+        throw std::runtime_error(text);
+    }
+    for (ReplacingOutput* output : outputs)
+        output->dropOld();
 }
 
 } // namespace host_support

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosts/output_files/removed_on_signal.h"
+#include "hosts/output_files/ending_signals.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host_support {
 
@@ -16,19 +17,21 @@ namespace host_support {
 //
 // A regular file, or a name where nothing is yet, is written as a new file beside it (in the
 // folder the path's links lead to, under a unique hidden name `.NAME-XXXXXX.EXT` that keeps the
-// extension, with the permissions and, where the process may, the owner the output would have had:
-// an existing file's, else those the process gives new files), which takes the path's place only
-// at commit(). The file is replaced, not rewritten: another name it has (a hard link) keeps what it
-// held; a symbolic link at the path stays, and leads to the new file.
+// extension, with the permissions and, where the process may, the owner and group of the file it
+// replaces, else those the process and the folder give new files), which takes the path's place
+// only at commit(). The file is replaced, not rewritten: another name it has (a hard link) keeps
+// what it held; a symbolic link at the path stays, and leads to the new file. The new file is
+// reached through its folder, opened once: moved during the command, the folder keeps it, and it
+// is removed there on failure.
 //
 // The program's standard output and a device (/dev/null) cannot be replaced: they are written
 // directly. Standard output this process writes to a file is cut back, on failure, to the length
-// it had.
+// it had; so is standard output a writer writes by name, should a signal end the program.
 class ReplacingOutput {
 public:
     // Who writes the bytes: this process, through write(), or whoever is handed writtenPath() (a
     // plug-in, through its host), which opens it by that name; this process then only syncs the
-    // new file and puts it in place, and opens nothing of an output written directly.
+    // new file and puts it in place.
     enum class Writer { kThisProcess, kByName };
 
     // Makes the place the bytes go, having checked that the output can be written and that the new
@@ -47,8 +50,9 @@ public:
     // Brings the bytes to the disk and closes the file: what may still fail (a full disk seen
     // late) fails here, before any output is replaced. Throws as write() does.
     void finish();
-    // Puts the new file in the path's place (finishing it first when that has not been done).
-    // Throws as write() does; the output is then as it was.
+    // Puts the new file in the path's place (finishing it first when that has not been done),
+    // holding the signals that end the program from then on (holdEndingSignals()). Throws as
+    // write() does; the output is then as it was.
     void commit();
 
     const std::string& path() const { return path_; }
@@ -56,21 +60,46 @@ public:
     const std::string& writtenPath() const { return temporary_.empty() ? path_ : temporary_; }
 
 private:
+    friend void commitTogether(const std::vector<ReplacingOutput*>& outputs);
+
     void open();
+    void writeDirectly(const struct stat& status);
     void makeNewFile(const struct stat* replaced);
+    void createHiddenFile(const std::string& folder, const std::string& stem, const std::string& extension);
+    void keepOwnerOf(const struct stat& replaced) const;
+    // commit(), with the file it replaces kept under the new file's hidden name until dropOld() or
+    // putOldBack(); a name where nothing was is left empty again by putOldBack().
+    void commitKeepingOld();
+    // What the path held back in its place; the failure's text, or "".
+    std::string putOldBack() noexcept;
+    void dropOld() noexcept;
     [[noreturn]] void fail(const std::string& why) const;
     void discard() noexcept;
+    void release() noexcept;
 
     std::string path_;       // as the user gave it, for messages
     Writer writer_;
     std::string target_;     // the file the new one replaces, links followed
-    std::string temporary_;  // the new file; empty when the output is written directly
+    int folder_ = -1;        // the new file's folder, while there is a new file
+    std::string name_;       // the new file's name in it; empty when the output is written directly
+    std::string temporary_;  // folder and name, as the writer is handed them
+    std::optional<struct stat> made_;  // the new file, as made
     std::unique_ptr<RemovedOnSignal> removedOnSignal_;
+    std::unique_ptr<CutBackOnSignal> cutBackOnSignal_;
     int fd_ = -1;  // this process's writes; the new file's, until it is finished
     std::optional<off_t> restoredLength_;  // standard output sent to a file: its length before
+    // What the hidden name holds: the new file, the old one (commitKeepingOld()), or nothing.
+    enum class Hidden { kNone, kNewFile, kOldFile } hidden_ = Hidden::kNone;
+    bool placedOnNothing_ = false;  // commitKeepingOld() found nothing at the name
     bool finished_ = false;
     bool committed_ = false;
 };
+
+// Commits every output or, as far as the system lets it, none: all are finished first, and should
+// one of them fail to take its name, those before it are given back the files they replaced (kept
+// meanwhile under hidden names). Throws what the failed commit threw, adding what could not be
+// given back.
+void commitTogether(const std::vector<ReplacingOutput*>& outputs);
 
 // The file a path leads to: its symbolic links followed to where they end, that place's name even
 // when nothing is there yet (a link to a file still to be made). The path itself when it is no link.

@@ -123,15 +123,13 @@ struct ImportOutputs {
             sound.emplace(options.audioOutput);
     }
 
-    // What may still fail is done for both before either replaces anything.
+    // Both take their names, or neither does.
     void commit()
     {
         if (sound)
-            sound->finish();
-        frames.finish();
-        if (sound)
-            sound->commit();
-        frames.commit();
+            host_support::commitTogether({&*sound, &frames});
+        else
+            frames.commit();
     }
 
     ReplacingOutput frames;

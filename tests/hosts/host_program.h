@@ -38,6 +38,29 @@ inline std::vector<std::string> operator+(std::vector<std::string> words, const 
     return words;
 }
 
+// Runs tessaro-host within `limit` (a shell's ulimit) and, with an `action`, does it once the
+// command is writing an output of `folder`: once the program has loaded a plug-in and holds open a
+// hidden file there (on export the plug-in's: the program itself closes the movie's as soon as it
+// has made it, before it loads the plug-in; on import its own, made once the movie is open). The
+// action's shell knows the program as $p. The exit status is the program's.
+inline movie_test::ProgramResult runWhile(const std::string& limit, const std::filesystem::path& folder,
+                                          const std::string& action, const std::vector<std::string>& arguments)
+{
+    const std::string script = "limit=$1 folder=$2 action=$3; shift 3\n"
+                               "eval \"$limit\"\n"
+                               "\"$@\" & p=$!\n"
+                               "if [ -n \"$action\" ]; then\n"
+                               "  until { grep -q 'Plugin\\.so' /proc/$p/maps &&\n"
+                               "          ls -l /proc/$p/fd | grep -qF \"$folder/.\"; } 2>/dev/null ||\n"
+                               "        ! kill -0 $p 2>/dev/null; do sleep 0.01; done\n"
+                               "  eval \"$action\"\n"
+                               "fi\n"
+                               "wait $p\n";
+    return movie_test::runProgram(std::vector<std::string>{"sh", "-c", script, "sh", limit, folder.string(), action,
+                                                           TESSARO_HOST_PATH} +
+                                  arguments);
+}
+
 // The names of what a folder holds.
 inline std::set<std::string> namesIn(const std::filesystem::path& folder)
 {

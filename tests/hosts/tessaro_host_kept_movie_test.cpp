@@ -120,26 +120,6 @@ private:
     bool mounted_ = false;
 };
 
-// Runs tessaro-host within `limit` (a shell's ulimit) and, with an `action`, does it once the
-// plug-in has begun the movie: once the program has loaded a plug-in and holds open a hidden file
-// of `folder` (the program itself closes the file as soon as it has made it, before it loads the
-// plug-in). The action's shell knows the program as $p. The exit status is the program's.
-ProgramResult exportWhile(const std::string& limit, const fs::path& folder, const std::string& action,
-                          const Words& arguments)
-{
-    const std::string script = "limit=$1 folder=$2 action=$3; shift 3\n"
-                               "eval \"$limit\"\n"
-                               "\"$@\" & p=$!\n"
-                               "if [ -n \"$action\" ]; then\n"
-                               "  until { grep -q 'Plugin\\.so' /proc/$p/maps &&\n"
-                               "          ls -l /proc/$p/fd | grep -qF \"$folder/.\"; } 2>/dev/null ||\n"
-                               "        ! kill -0 $p 2>/dev/null; do sleep 0.01; done\n"
-                               "  eval \"$action\"\n"
-                               "fi\n"
-                               "wait $p\n";
-    return runProgram(Words{"sh", "-c", script, "sh", limit, folder.string(), action, TESSARO_HOST_PATH} + arguments);
-}
-
 TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
 {
     const std::string video = video_.string();
@@ -165,6 +145,14 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
         // The second lands on another thread while the first one's handler removes the movie.
         {"stopped by two terminations at once", {}, {"--no-audio"}, "", "kill -TERM $p; kill -TERM $p", false,
          128 + SIGTERM, "", false, 6},
+        {"stopped by a user signal", {}, {"--no-audio"}, "", "kill -USR1 $p", false, 128 + SIGUSR1, "", false},
+        {"stopped by the other user signal", {}, {"--no-audio"}, "", "kill -USR2 $p", false, 128 + SIGUSR2, "", false},
+        {"stopped by an alarm", {}, {"--no-audio"}, "", "kill -ALRM $p", false, 128 + SIGALRM, "", false},
+        {"stopped by a virtual timer", {}, {"--no-audio"}, "", "kill -VTALRM $p", false, 128 + SIGVTALRM, "", false},
+        {"stopped by a profiling timer", {}, {"--no-audio"}, "", "kill -PROF $p", false, 128 + SIGPROF, "", false},
+        // The soft limit: at the hard one the system ends the program outright, as the README says.
+        {"a CPU time limit of a second", {}, {"--no-audio"}, "ulimit -c 0; ulimit -S -t 1", "", false,
+         128 + SIGXCPU, "", false},
         {"a plug-in that cannot be loaded", {}, {"--no-audio", "--plugins", "/nowhere"}, "", "", false, 1,
          "cannot load /nowhere/", false},
         {"a movie the output module refuses at its start", "aftereffects",
@@ -191,7 +179,7 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
             }
             putOldMovie(folder);
             const fs::path movie = folder / "old.mov";
-            const ProgramResult result = exportWhile(
+            const ProgramResult result = host_test::runWhile(
                 row.limit, folder, row.action,
                 Words{"export", movie.string(), "--host", host} + sequenceOf(video_) + row.more);
             EXPECT_EQ(result.exitCode, row.exitCode) << what << "\n" << result.err;
@@ -247,6 +235,47 @@ TEST_F(OldMovie, AnExportThatSucceedsReplacesItWhole)
             const ProgramResult imported = tessaroHost({"import", output.string(), "--out", "/dev/null"});
             EXPECT_EQ(imported.exitCode, 0) << what << "\n" << imported.err;
             EXPECT_NE(imported.out.find("movie frames: 5\n"), std::string::npos) << what << "\n" << imported.out;
+        }
+    }
+}
+
+// A folder with the setgid bit gives each new file its own group: a file replaced there keeps its
+// owner and group, on export through either host and for both of import's outputs.
+TEST_F(OldMovie, AReplacedFileKeepsItsGroupWhereTheFolderHandsDownItsOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a folder a group of another user's";
+    const fs::path folder = folderWithTheOldMovie("group");
+    ASSERT_EQ(::chown(folder.c_str(), 0, kSomeoneElse), 0);
+    fs::permissions(folder, fs::perms::set_gid, fs::perm_options::add);
+    const std::string movie = (dir_ / "yesterday.mov").string();
+    const struct {
+        Words command;
+        std::vector<std::string> outputs;
+    } rows[] = {
+        {Words{"export", (folder / "old.mov").string(), "--host", "premiere", "--frames", "2"} + sequenceOf(video_),
+         {"old.mov"}},
+        {Words{"export", (folder / "old.mov").string(), "--host", "aftereffects", "--frames", "2"} + sequenceOf(video_),
+         {"old.mov"}},
+        {{"import", movie, "--out", (folder / "old.raw").string(), "--audio-out", (folder / "old.s16").string()},
+         {"old.raw", "old.s16"}},
+    };
+    for (const auto& row : rows) {
+        const std::string what = row.command[0] + " " + row.command[3];
+        for (const std::string& name : row.outputs) {
+            writeFile(folder / name, "");
+            ASSERT_EQ(::chown((folder / name).c_str(), 0, 0), 0);
+            fs::permissions(folder / name, kOldMode);
+        }
+        const ProgramResult result = tessaroHost(row.command);
+        ASSERT_EQ(result.exitCode, 0) << what << "\n" << result.err;
+        for (const std::string& name : row.outputs) {
+            struct stat status {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &status), 0);
+            EXPECT_GT(status.st_size, 0) << what << ": " << name << " was not replaced";
+            EXPECT_EQ(status.st_uid, 0u) << what << ": " << name;
+            EXPECT_EQ(status.st_gid, 0u) << what << ": " << name;
+            EXPECT_EQ(fs::perms(status.st_mode & 0777), kOldMode) << what << ": " << name;
         }
     }
 }
