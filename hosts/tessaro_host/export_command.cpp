@@ -65,6 +65,7 @@ std::string dialogScriptOf(const std::string& given)
     const std::string path = given.substr(1);
     // A pipe would be waited on for ever; a device never ends.
     requireRegularFile(path, "--dialog @FILE");
+    requireReadable(path, "--dialog @FILE");
     std::ifstream file(path, std::ios::binary);
     std::string steps(kLargestDialogScript + 1, '\0');
     file.read(steps.data(), std::streamsize(steps.size()));
@@ -98,7 +99,10 @@ void parseAfterEffectsOptions(const CommandLine& line, ExportOptions& options)
         throw std::invalid_argument("--audio-bytes must be 1, 2 or 4");
     options.audioUnsigned = line.has("--audio-unsigned");
     options.dialog = line.has("--dialog");
-    options.dialogScript = dialogScriptOf(line.text("--dialog", ""));
+    const std::string dialog = line.text("--dialog", "");
+    options.dialogScript = dialogScriptOf(dialog);
+    if (dialog.starts_with('@'))
+        options.dialogFile = dialog.substr(1);
     ae_host::parseDialogScript(options.dialogScript);  // a script that cannot be read is refused now
 }
 
@@ -165,12 +169,16 @@ ExportReport runExport(const ExportOptions& options)
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
     pluginFileName(options.output, "the movie to export");
-    requireRegularFile(options.video, "--video");
-    requireRegularFile(options.audio, "--audio");
-    refuseWritingOverInputs({options.output}, {options.video, options.audio});
+    for (const auto& [input, what] : {std::pair{options.video, "--video"}, std::pair{options.audio, "--audio"}}) {
+        requireRegularFile(input, what);
+        requireReadable(input, what);
+    }
+    refuseWritingOverInputs({options.output}, {options.video, options.audio, options.dialogFile});
+    refuseWritingOverSettings({options.output});
     if (options.withAudio)
         requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
     refuseUnseekableOutput(options.output);
+    refuseAppendingOutput(options.output);
     // A file-size limit then fails a write, which says so, instead of ending the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     ReplacingOutput movie = newMovieFor(options.output);

@@ -32,6 +32,7 @@ struct ExportOptions {
     // line reads them from FILE); without a script, the steps come from the keyboard.
     bool dialog = false;
     std::string dialogScript;
+    std::string dialogFile;  // FILE of "@FILE"; empty when the steps are on the command line
 };
 
 struct ExportReport {

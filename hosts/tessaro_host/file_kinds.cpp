@@ -2,8 +2,12 @@
 
 #include "command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -41,12 +45,32 @@ void requireRegularFile(const std::string& path, const std::string& what)
                              " must be one");
 }
 
+void requireReadable(const std::string& path, const std::string& what)
+{
+    if (path.empty())
+        return;
+    // Never blocks: a pipe is refused as no regular file, and opening one to read would wait.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        throw CommandRefused("cannot read " + path + " (" + what + "): " + std::strerror(errno));
+    ::close(file);
+}
+
 void refuseUnseekableOutput(const std::string& path)
 {
     const std::optional<struct stat> status = statusOf(path);
     if (status && (S_ISFIFO(status->st_mode) || S_ISSOCK(status->st_mode)))
         throw CommandRefused(path + " is " + kindOfMode(status->st_mode) +
                              ": a movie is written with seeks, which it does not take");
+}
+
+void refuseAppendingOutput(const std::string& path)
+{
+    const std::optional<struct stat> status = statusOf(path);
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (status && S_ISREG(status->st_mode) && isStandardOutput(path) && flags >= 0 && (flags & O_APPEND))
+        throw CommandRefused(path + " is standard output, sent to a file for appending (>>): a movie cannot follow "
+                                    "what the file holds, and its writer would empty it first");
 }
 
 bool isStandardOutput(const std::string& path)

@@ -13,9 +13,19 @@
 // to it. A path where nothing is found is left to the reader, which says it cannot read it.
 void requireRegularFile(const std::string& path, const std::string& what);
 
+// Throws CommandRefused, with the reason, when the file `path` (an input that `what` names, for the
+// message) cannot be opened for reading: one that is not there is a mistake in the command, to be
+// refused before anything is written. Nothing is checked for an empty path.
+void requireReadable(const std::string& path, const std::string& what);
+
 // Throws CommandRefused when the movie `path` is a pipe or a socket: the movie is written with
 // seeks, which they do not take (and opening a pipe nobody reads blocks for ever).
 void refuseUnseekableOutput(const std::string& path);
+
+// Throws CommandRefused when the movie `path` is standard output sent to a file for appending
+// (`>>`): a movie begins at the file's start, and its writer would empty what the user asked to
+// keep before it.
+void refuseAppendingOutput(const std::string& path);
 
 // Whether `path` is the file the program's standard output goes to (/dev/stdout, or the file
 // standard output was sent to under its own name).

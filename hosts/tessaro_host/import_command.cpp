@@ -154,6 +154,7 @@ ImportReport runImport(const ImportOptions& options)
     requireRegularFile(options.input, "the movie to import");
     pluginFileName(options.input, "the movie to import");
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
+    refuseWritingOverSettings({options.output, options.audioOutput});
     refuseOneFileForTwoOutputs("--out", options.output, "--audio-out", options.audioOutput);
     // A file-size limit then fails a write, which says so and leaves the outputs as they were,
     // instead of ending the program half-way.

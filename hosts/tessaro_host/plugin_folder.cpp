@@ -1,5 +1,7 @@
 #include "plugin_folder.h"
 
+#include "platform/foundation/search_paths.h"
+
 #include <cstdlib>
 
 std::string pluginFolder(const std::string& given)
@@ -14,4 +16,10 @@ std::string pluginFolder(const std::string& given)
 std::string pluginLibrary(const std::string& folder, const std::string& name)
 {
     return folder + "/" + name + "/" + name + ".so";
+}
+
+std::string pluginSettingsFile()
+{
+    const std::string folder = platform::userApplicationSupportDirectory();
+    return folder.empty() ? std::string() : folder + "/Keelstone/config.json";
 }

@@ -9,3 +9,7 @@ std::string pluginFolder(const std::string& given);
 
 // A plug-in's library inside its bundle folder: FOLDER/NAME/NAME.so.
 std::string pluginLibrary(const std::string& folder, const std::string& name);
+
+// The settings file the plug-ins read: Keelstone/config.json in the user's settings folder; empty
+// when there is none.
+std::string pluginSettingsFile();

@@ -1,8 +1,7 @@
 #include "plugin_log_relay.h"
 
+#include "plugin_folder.h"
 #include "shown_names.h"
-
-#include "platform/foundation/search_paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -124,12 +123,6 @@ void startPluginLogRelay()
         delete g_relay;
         g_relay = nullptr;
     });
-}
-
-std::string pluginSettingsFile()
-{
-    const std::string folder = platform::userApplicationSupportDirectory();
-    return folder.empty() ? std::string() : folder + "/Keelstone/config.json";
 }
 
 std::optional<std::string> relayedLine(const std::string& systemLogLine, const std::string& settingsFile)

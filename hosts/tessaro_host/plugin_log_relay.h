@@ -13,10 +13,6 @@
 // writes its last lines while the process exits, and the relay ends only after them.
 void startPluginLogRelay();
 
-// The settings file the plug-ins read: Keelstone/config.json in the user's settings folder; empty
-// when there is none.
-std::string pluginSettingsFile();
-
 // The line the relay writes for one line of the system log ("tessaro-host: plug-in error: TEXT",
 // "... plug-in warning: ...", "... plug-in fatal error: ..."), or nothing for a line that is not a
 // plug-in's warning, error or fatal message. What the plug-ins cannot use of their settings file

@@ -1,6 +1,7 @@
 #include "same_file.h"
 
 #include "command_line.h"
+#include "plugin_folder.h"
 
 #include "hosts/output_files/replacing_output.h"
 
@@ -67,6 +68,14 @@ void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std:
         for (const std::string& input : inputs)
             if (!output.empty() && !input.empty() && sameFile(output, input))
                 throw CommandRefused(output + " is the input " + input + " (the same file): refusing to write over it");
+}
+
+void refuseWritingOverSettings(const std::vector<std::string>& outputs)
+{
+    const std::string settings = pluginSettingsFile();
+    for (const std::string& output : outputs)
+        if (!output.empty() && !settings.empty() && sameFile(output, settings))
+            throw CommandRefused(output + " is the plug-ins' settings file " + settings + ": refusing to write over it");
 }
 
 void refuseWritingOverLoadedFiles(const std::vector<std::string>& outputs)

@@ -11,6 +11,11 @@ bool sameFile(const std::string& a, const std::string& b);
 // opened for writing and would destroy the input before it is read. Empty paths are skipped.
 void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
+// Throws CommandRefused when an output is the plug-ins' settings file (pluginSettingsFile()), which
+// is theirs, not the user's to write over: the plug-in would find a movie there the next time it
+// is loaded. Empty paths are skipped.
+void refuseWritingOverSettings(const std::vector<std::string>& outputs);
+
 // Throws CommandRefused when the outputs named by the options `firstOption` and `secondOption` are
 // one file (one name twice, two names of one file, a link and the file it leads to, or two names
 // of one file still to be made): what is written second would be written over what was written

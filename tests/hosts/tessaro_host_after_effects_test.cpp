@@ -271,7 +271,8 @@ TEST(TessaroHostAfterEffects, RefusesAScriptTheWindowCannotFollow)
         {"OK,Quality=Best", "the options dialog closed before \"Quality=Best\""},
         {"=Best", "dialog step \"=Best\" names nothing"},
         {"Quality=", "dialog step \"Quality=\" sets nothing"},
-        {"@" + (dir / "missing.steps").string(), "cannot read the dialog script"},
+        {"@" + (dir / "missing.steps").string(),
+         "cannot read " + (dir / "missing.steps").string() + " (--dialog @FILE): No such file or directory"},
         {"@" + (dir / "empty.steps").string(), "holds no step"},
         {"@" + (dir / "long.steps").string(), "the dialog script " + (dir / "long.steps").string() +
                                                    " is longer than 65536 bytes"},

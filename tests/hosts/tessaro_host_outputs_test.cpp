@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using host_test::namesIn;
+using host_test::operator+;
 using movie_test::ProgramResult;
 using test_support::readFile;
 using test_support::TempDir;
@@ -37,22 +38,24 @@ struct UserFile {
     const char* bytes;
     fs::perms mode;
 };
+constexpr const char* kUserFrames = "the user's frames";
+constexpr const char* kUserSound = "the user's sound";
 constexpr fs::perms kFramesMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 constexpr fs::perms kSoundMode = fs::perms::owner_read | fs::perms::owner_write;
 const UserFile kUserFiles[] = {
-    {"prev.raw", "the user's frames", kFramesMode},
-    {"hard.raw", "the user's frames", kFramesMode},  // a second name of prev.raw
-    {"prev.s16", "the user's sound", kSoundMode},
+    {"prev.raw", kUserFrames, kFramesMode},
+    {"hard.raw", kUserFrames, kFramesMode},  // a second name of prev.raw
+    {"prev.s16", kUserSound, kSoundMode},
 };
 
 void prepareOutputFolder(const fs::path& folder)
 {
     fs::remove_all(folder);
     fs::create_directory(folder);
-    writeFile(folder / "prev.raw", "the user's frames");
+    writeFile(folder / "prev.raw", kUserFrames);
     fs::permissions(folder / "prev.raw", kFramesMode);
     fs::create_hard_link(folder / "prev.raw", folder / "hard.raw");
-    writeFile(folder / "prev.s16", "the user's sound");
+    writeFile(folder / "prev.s16", kUserSound);
     fs::permissions(folder / "prev.s16", kSoundMode);
     fs::create_symlink("prev.s16", folder / "link.s16");
 }
@@ -162,6 +165,9 @@ TEST(TessaroHostOutputs, StandardOutputKeptFilesOneFileAndNames)
         {"two spellings of a file still to be made",
          import(in, {"--out", out("new.raw"), "--audio-out", (folder / "." / "new.raw").string()}), "", 2,
          "are one file", "", {}},
+        {"the frames appended to a file on standard output",
+         import(in, {"--out", "/dev/stdout"}), "exec \"$@\" >> '" + out("prev.raw") + "'", 0, "movie size: 64x48\n",
+         "", {{"prev.raw", std::string(kUserFrames) + framesBytes}, {"hard.raw", std::string(kUserFrames) + framesBytes}}},
         {"a device takes both", import(in, {"--out", "/dev/null", "--audio-out", "/dev/null"}), "", 0, "",
          "audio sample frames: 11520\n", {}},
         {"a movie to import whose name is not UTF-8", import((dir / "\xFF.mov").string(), {"--out", out("new.raw")}),
@@ -211,6 +217,64 @@ TEST(TessaroHostOutputs, StandardOutputKeptFilesOneFileAndNames)
                     mode = file.mode;
             EXPECT_EQ(fs::status(folder / name).permissions(), mode) << row.what << ": " << name;
         }
+    }
+}
+
+// What the user would lose is refused before anything is written, with exit status 2 and the
+// reason: an input given as the output, a movie written over what the user appends to, and names
+// of no file.
+TEST(TessaroHostOutputs, InputsAndAppendedFilesAreNotWrittenOver)
+{
+    TempDir dir;
+    const std::string movie = (dir / "in.mov").string();
+    ASSERT_EQ(host_test::tessaroHost({"export", movie, "--size", "64x48", "--frames", "2"}).exitCode, 0);
+    const fs::path folder = dir / "files";
+    const auto file = [&](const std::string& name) { return (folder / name).string(); };
+    // The user's files, as they must stay; the plug-ins' settings are in the folder the program is told.
+    const std::map<std::string, std::string> kept = {
+        {"steps.txt", "Quality=Best,OK\n"}, {"Keelstone/config.json", "{}\n"}, {"appended.log", "the user's log\n"}};
+    const Words small = {"--size", "64x48", "--frames", "2"};
+    const std::string appending = " >> '" + file("appended.log") + "'";
+    const struct {
+        const char* what;
+        Words arguments;
+        std::string redirection;
+        std::string reason;
+    } rows[] = {
+        {"an After Effects export over its dialog script",
+         Words{"export", file("steps.txt"), "--host", "aftereffects", "--dialog", "@" + file("steps.txt")} + small, "",
+         file("steps.txt") + " is the input " + file("steps.txt") + " (the same file): refusing to write over it"},
+        {"an export over the plug-ins' settings file", Words{"export", file("Keelstone/config.json")} + small, "",
+         " is the plug-ins' settings file " + file("Keelstone/config.json") + ": refusing to write over it"},
+        {"an import over the plug-ins' settings file",
+         {"import", movie, "--out", file("new.raw"), "--audio-out", file("Keelstone/config.json")}, "",
+         " is the plug-ins' settings file " + file("Keelstone/config.json")},
+        {"a Premiere Pro export appended to a file", Words{"export", "/dev/stdout", "--host", "premiere"} + small,
+         appending, "/dev/stdout is standard output, sent to a file for appending (>>)"},
+        {"an After Effects export appended to a file", Words{"export", "/dev/stdout", "--host", "aftereffects"} + small,
+         appending, "/dev/stdout is standard output, sent to a file for appending (>>)"},
+        {"an export to an empty name", Words{"export", ""} + small, "",
+         "tessaro-host: cannot write \"\" (No such file or directory)"},
+        {"a --video that is not there", Words{"export", file("new.mov"), "--video", file("missing.rgba")} + small, "",
+         "cannot read " + file("missing.rgba") + " (--video): No such file or directory"},
+        {"an --audio that is not there", Words{"export", file("new.mov"), "--audio", file("missing.s16")} + small, "",
+         "cannot read " + file("missing.s16") + " (--audio): No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Keelstone");
+        for (const auto& [name, bytes] : kept)
+            writeFile(folder / name, bytes);
+        const std::string shell =
+            "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + folder.string() + "' exec \"$@\"" + row.redirection;
+        const ProgramResult result =
+            movie_test::runProgram(Words{"sh", "-c", shell, "sh", TESSARO_HOST_PATH} + row.arguments);
+        EXPECT_EQ(result.exitCode, 2) << row.what << "\n" << result.err;
+        EXPECT_NE(result.err.find(row.reason), std::string::npos) << row.what << "\n" << result.err;
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"steps.txt", "Keelstone", "appended.log"})) << row.what;
+        EXPECT_EQ(namesIn(folder / "Keelstone"), std::set<std::string>{"config.json"}) << row.what;
+        for (const auto& [name, bytes] : kept)
+            EXPECT_EQ(readFile(folder / name), bytes) << row.what << ": " << name;
     }
 }
 
