@@ -66,7 +66,7 @@ public:
             raw_ = makeRawPcm(rawPcm, channels);
     }
 
-    void render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
+    bool render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
     {
         SoundSource& source = soundFor(sampleRate, channelCount);
         const int64_t given = source.render(first, count, pcm_);
@@ -76,6 +76,7 @@ public:
                 channels[c][i] = int64_t(i) < given && size_t(c) < sourceChannels
                                      ? float(pcm_[size_t(i) * sourceChannels + size_t(c)]) / 32767.0f
                                      : 0.0f;
+        return true;
     }
 
 private:
