@@ -190,6 +190,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options, const std::stri
     if (options.withAudio)
         sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
             sound(first, count, bytes);
+            return true;
         };
     const OutputState before = outputStateOf(movie);
     const auto start = std::chrono::steady_clock::now();
