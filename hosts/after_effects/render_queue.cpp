@@ -45,13 +45,27 @@ bool succeeded(RenderOutcome& outcome, const char* callback, A_Err result)
     return result == A_Err_NONE;
 }
 
+// Fails the render at `what`, media the sources could not give, unless it failed before.
+void notRendered(RenderOutcome& outcome, const std::string& what)
+{
+    if (outcome.result == A_Err_NONE) {
+        outcome.result = A_Err_GENERIC;
+        outcome.failed = what + " could not be rendered";
+    }
+}
+
 bool rendered(RenderOutcome& outcome, int64_t frame, int64_t frames, bool painted)
 {
-    if (!painted && outcome.result == A_Err_NONE) {
-        outcome.result = A_Err_GENERIC;
-        outcome.failed = "frame " + std::to_string(frame) + " of " + std::to_string(frames) + " could not be rendered";
-    }
+    if (!painted)
+        notRendered(outcome, "frame " + std::to_string(frame) + " of " + std::to_string(frames));
     return painted;
+}
+
+bool soundRendered(RenderOutcome& outcome, int64_t first, int64_t count, bool given)
+{
+    if (!given)
+        notRendered(outcome, "sample frames " + std::to_string(first) + " to " + std::to_string(first + count - 1));
+    return given;
 }
 
 int64_t soundFramesIn(const A_Time& time, A_FpLong rate)
@@ -95,10 +109,10 @@ public:
         while (next_ < end) {
             const A_u_long planned = std::max<A_u_long>(1, plan_.chunkFrames[chunk_++ % plan_.chunkFrames.size()]);
             const int64_t count = std::min<int64_t>(planned, end - next_);
-            sources_.sound(next_, count, bytes_);
             const A_Time start{A_long(next_), A_u_long(rate_)};
-            if (!succeeded(outcome, "AEIO_AddSoundChunk",
-                           module_.addSoundChunk(spec_, start, A_u_long(count), bytes_.data())))
+            if (!soundRendered(outcome, next_, count, sources_.sound(next_, count, bytes_)) ||
+                !succeeded(outcome, "AEIO_AddSoundChunk",
+                            module_.addSoundChunk(spec_, start, A_u_long(count), bytes_.data())))
                 return false;
             next_ += count;
             outcome.soundFrames += count;

@@ -17,8 +17,9 @@ struct RenderSources {
     // missing or were cut short): the render fails there.
     std::function<bool(int64_t index, PF_EffectWorld& world, PF_PixelFormat format)> picture;
     // Fills `bytes` with `count` sample frames from sample frame `first` on, in the output's sound
-    // format. Null: no sound chunks are handed over.
-    std::function<void(int64_t first, int64_t count, std::vector<uint8_t>& bytes)> sound;
+    // format; false when the composition's media cannot give them (they went missing or were cut
+    // short): the render fails there. Null: no sound chunks are handed over.
+    std::function<bool(int64_t first, int64_t count, std::vector<uint8_t>& bytes)> sound;
 };
 
 // How the render queue hands a render over.
@@ -30,8 +31,8 @@ struct RenderPlan {
 };
 
 struct RenderOutcome {
-    A_Err result = A_Err_NONE;  // of the first callback that failed; A_Err_GENERIC for a frame not rendered
-    std::string failed;         // its name, or the frame not rendered; empty when all went well
+    A_Err result = A_Err_NONE;  // of the first callback that failed; A_Err_GENERIC for media not rendered
+    std::string failed;         // its name, or the frame or sound not rendered; empty when all went well
     int64_t frames = 0;         // frames the module took
     int64_t soundFrames = 0;    // sample frames the module took
     // After a render that failed once started: what became of the movie the module began.
@@ -47,11 +48,12 @@ int64_t soundFramesBefore(int64_t frame, const OutputSpecSettings& settings);
 
 // The render queue rendering one item into one output module: StartAdding; then, for each run of
 // frames, the sound up to the run's end in chunks (each at its first sample frame) followed by the
-// run's world; the rest of the output's sound; EndAdding. A callback that fails, or a frame the
-// sources cannot give, stops the render, which still ends unless StartAdding failed. A render that failed after its start removes the
-// output file the module made, as a host does, or empties it when it cannot be removed
-// (host_support::discardFailedOutput; the regular file found at the path once the module started,
-// only). The world is the host's, disposed of when the render is over.
+// run's world; the rest of the output's sound; EndAdding. A callback that fails, or a frame or
+// sound the sources cannot give, stops the render, which still ends unless StartAdding failed. A
+// render that failed after its start removes the output file the module made, as a host does, or
+// empties it when it cannot be removed (host_support::discardFailedOutput; the regular file found
+// at the path once the module started, only). The world is the host's, disposed of when the render
+// is over.
 class RenderQueue {
 public:
     RenderQueue(AfterEffectsHost& host, OutputModule& module) : host_(host), module_(module) {}

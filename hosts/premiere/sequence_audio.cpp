@@ -72,7 +72,8 @@ prSuiteError SequenceAudio::getAudio(uint32_t rendererID, uint32_t frameCount, f
     for (int c = 0; c < renderer.channels; ++c)
         if (!channelBuffers[c])
             return prSuiteError_InvalidParameter;
-    sound_->render(renderer.position, frameCount, renderer.sampleRate, channelBuffers, renderer.channels);
+    if (!sound_->render(renderer.position, frameCount, renderer.sampleRate, channelBuffers, renderer.channels))
+        return prSuiteError_Failed;
     renderer.position += frameCount;
     return prSuiteError_None;
 }

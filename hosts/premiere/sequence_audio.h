@@ -16,7 +16,8 @@ namespace premiere_host {
 // The host's audio renderers (the Sequence Audio suite): each renders the sequence's sound in 32-bit
 // float from an export's start time on, in the channel layout and at the rate it was made for,
 // moving on by every block it hands out. A renderer refuses a block larger than the largest it last
-// announced. Every renderer is tracked until released. Any thread may call.
+// announced, and answers prSuiteError_Failed, moving on by nothing, for a block the sequence's
+// sound cannot give. Every renderer is tracked until released. Any thread may call.
 class SequenceAudio {
 public:
     SequenceAudio();

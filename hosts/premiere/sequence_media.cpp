@@ -29,13 +29,14 @@ public:
 
 class Tones : public SequenceSound {
 public:
-    void render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
+    bool render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
     {
         for (int c = 0; c < channelCount; ++c) {
             const double pitch = 220.0 * (c + 1);
             for (uint32_t i = 0; i < count; ++i)
                 channels[c][i] = float(0.25 * std::sin(2.0 * M_PI * pitch * double(first + i) / sampleRate));
         }
+        return true;
     }
 };
 

@@ -27,8 +27,9 @@ class SequenceSound {
 public:
     virtual ~SequenceSound() = default;
     // `count` sample frames from sample frame `first` on at `sampleRate`, one buffer per channel,
-    // full scale -1 to 1.
-    virtual void render(int64_t first, uint32_t count, float sampleRate, float* const* channels,
+    // full scale -1 to 1. False, with the buffers in any state, when the sequence's media cannot
+    // give them (they went missing or were cut short): the export fails.
+    virtual bool render(int64_t first, uint32_t count, float sampleRate, float* const* channels,
                         int channelCount) = 0;
 };
 

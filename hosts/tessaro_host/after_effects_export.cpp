@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -77,28 +78,39 @@ private:
     std::string failure_;
 };
 
-// The command's sound in the output's sample format; what the sound lacks is silence.
+// The command's sound in the output's sample format; what the sound lacks is silence. Sound the
+// source cannot give fails the render, and is said why.
 class SoundChunks {
 public:
     SoundChunks(const ExportOptions& options, const ae_host::OutputSpecSettings& settings)
         : source_(options.audio.empty() ? makeTone(settings.soundChannels, int(settings.soundRate))
                                         : makeRawPcm(options.audio, settings.soundChannels)),
-          settings_(settings)
+          options_(options), settings_(settings)
     {
     }
 
-    void operator()(int64_t first, int64_t count, std::vector<uint8_t>& bytes)
+    bool operator()(int64_t first, int64_t count, std::vector<uint8_t>& bytes)
     {
-        const int64_t given = source_->render(first, count, pcm_);
+        const std::optional<int64_t> given = source_->render(first, count, pcm_);
+        if (!given) {
+            failure_ = missingSoundReason(options_.audio, settings_.soundChannels, first);
+            return false;
+        }
         pcm_.resize(size_t(count) * size_t(settings_.soundChannels));
-        std::fill(pcm_.begin() + std::min<int64_t>(given, count) * settings_.soundChannels, pcm_.end(), int16_t(0));
+        std::fill(pcm_.begin() + std::min<int64_t>(*given, count) * settings_.soundChannels, pcm_.end(), int16_t(0));
         ae_host::toSoundFormat(pcm_.data(), pcm_.size(), settings_.soundSampleSize, settings_.soundEncoding, bytes);
+        return true;
     }
+
+    // Why sound was missing; empty when none was.
+    const std::string& failure() const { return failure_; }
 
 private:
     std::unique_ptr<SoundSource> source_;
+    const ExportOptions& options_;
     ae_host::OutputSpecSettings settings_;
     std::vector<int16_t> pcm_;
+    std::string failure_;
 };
 
 // What stands at the output path (following links): none, or which file, how long and when last
@@ -141,6 +153,17 @@ std::string videoSummaryOf(ae_host::OutputModule& module, AEIO_OutSpecH spec)
     for (const char c : std::string(verbiage.info))
         summary += c == '\r' ? std::string(", ") : std::string(1, c);
     return summary;
+}
+
+// What the render failed at and why: the reason the pictures or the sound could not be had, or
+// the callback's answer.
+std::string whyTheRenderFailed(const ae_host::RenderOutcome& outcome, const WorldPainter& painter,
+                               const SoundChunks& sound)
+{
+    for (const std::string* reason : {&painter.failure(), &sound.failure()})
+        if (!reason->empty())
+            return outcome.failed + ": " + *reason;
+    return outcome.failed + " answered " + std::to_string(outcome.result);
 }
 
 std::string audioSummaryOf(const ae_host::OutputSpecSettings& settings)
@@ -189,7 +212,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options, const std::stri
     };
     if (options.withAudio)
         sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
-            sound(first, count, bytes);
+            return sound(first, count, bytes);
         };
     const OutputState before = outputStateOf(movie);
     const auto start = std::chrono::steady_clock::now();
@@ -198,10 +221,8 @@ ExportReport runAfterEffectsExport(const ExportOptions& options, const std::stri
     project.close();
     host.shutDown();
     if (outcome.result != A_Err_NONE) {
-        const std::string why = painter.failure().empty()
-                                    ? outcome.failed + " answered " + std::to_string(outcome.result)
-                                    : outcome.failed + ": " + painter.failure();
-        const std::string failure = options.output + ": the render failed: " + why +
+        const std::string failure = options.output + ": the render failed: " +
+                                    whyTheRenderFailed(outcome, painter, sound) +
                                     (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note);
         // The module refused the render at its start, with nothing written: a refusal like the
         // program's own.

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -57,26 +58,35 @@ private:
 };
 
 // The command's sound as the sequence's: 16-bit samples on the host's float scale, channels the
-// sound lacks silent. Without --audio, a tone made at whatever rate the renderer asks for.
+// sound lacks silent. Without --audio, a tone made at whatever rate the renderer asks for. Sound
+// the source cannot give fails the export, and is said why.
 class SourceSound : public premiere_host::SequenceSound {
 public:
-    SourceSound(const std::string& rawPcm, int channels)
+    SourceSound(const std::string& rawPcm, int channels) : rawPcm_(rawPcm)
     {
         if (!rawPcm.empty())
             raw_ = makeRawPcm(rawPcm, channels);
     }
 
-    void render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
+    bool render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
     {
         SoundSource& source = soundFor(sampleRate, channelCount);
-        const int64_t given = source.render(first, count, pcm_);
+        const std::optional<int64_t> given = source.render(first, count, pcm_);
+        if (!given) {
+            failure_ = missingSoundReason(rawPcm_, source.channels(), first);
+            return false;
+        }
         const auto sourceChannels = size_t(source.channels());
         for (int c = 0; c < channelCount; ++c)
             for (uint32_t i = 0; i < count; ++i)
-                channels[c][i] = int64_t(i) < given && size_t(c) < sourceChannels
+                channels[c][i] = int64_t(i) < *given && size_t(c) < sourceChannels
                                      ? float(pcm_[size_t(i) * sourceChannels + size_t(c)]) / 32767.0f
                                      : 0.0f;
+        return true;
     }
+
+    // Why sound was missing; empty when none was.
+    const std::string& failure() const { return failure_; }
 
 private:
     SoundSource& soundFor(float sampleRate, int channels)
@@ -90,10 +100,12 @@ private:
         return *tone_;
     }
 
+    std::string rawPcm_;
     std::unique_ptr<SoundSource> raw_;
     std::unique_ptr<SoundSource> tone_;
     float toneRate_ = 0;
     std::vector<int16_t> pcm_;
+    std::string failure_;
 };
 
 // The exporter's channel layouts: mono, stereo, 5.1.
@@ -126,12 +138,14 @@ void describeSequence(premiere_host::ExportSource& source, const ExportOptions& 
     source.setInt32(exSourceInfo_PixelAspectDenominator, 1);
 }
 
-// The exporter's answer, the errors it posted to the host's events and, when the host refused to
-// render the sequence, why.
+// The exporter's answer (none when it answered success), the errors it posted to the host's
+// events and, when the host refused to render the sequence, why.
 std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host::PremiereHost& host,
-                      const SourcePictures& pictures)
+                      const SourcePictures& pictures, const SourceSound& sound)
 {
-    std::string text = "the export failed (" + std::to_string(outcome.answer) + ")";
+    std::string text = "the export failed";
+    if (outcome.answer != exResult_None)
+        text += " (" + std::to_string(outcome.answer) + ")";
     for (const premiere_host::HostEvent& event : host.events().events())
         if (event.type == prEventType_Error)
             text += "\n  " + event.title + ": " + event.text;
@@ -139,6 +153,8 @@ std::string failureOf(const premiere_host::ExportOutcome& outcome, premiere_host
         text += "\n  the host did not render the sequence: " + refusal;
     if (!pictures.failure().empty())
         text += "\n  " + pictures.failure();
+    if (!sound.failure().empty())
+        text += "\n  " + sound.failure();
     if (!outcome.discarded.note.empty())
         text += "\n" + outcome.discarded.note;
     return text;
@@ -166,7 +182,9 @@ ExportReport runPremiereExport(const ExportOptions& options, const std::string& 
     const SourcePictures& rendered = *sourcePictures;  // the host's from here on
     host.renderLoop().setPictures(std::move(sourcePictures));
     const int channels = options.audioChannels.value_or(kDefaultChannels);
-    host.sequenceAudio().setSound(std::make_unique<SourceSound>(options.audio, channels));
+    auto sourceSound = std::make_unique<SourceSound>(options.audio, channels);
+    const SourceSound& heard = *sourceSound;  // the host's from here on
+    host.sequenceAudio().setSound(std::move(sourceSound));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));
     refuseWritingOverLoadedFiles({options.output});
 
@@ -174,12 +192,14 @@ ExportReport runPremiereExport(const ExportOptions& options, const std::string& 
     const premiere_host::ExportOutcome outcome = premiere_host::runExportJob(host, plugin, request);
     ExportReport report;
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (outcome.answer != exResult_None) {
+    // The exporter ends its sound track where the host could not give the sound and answers
+    // success: a movie short of the user's sound is still a failed export.
+    if (outcome.answer != exResult_None || !heard.failure().empty()) {
         // The exporter refused the export before it opened the file: nothing was written, a
         // refusal like the program's own.
         if (outcome.fileOpens == 0)
-            throw CommandRefused(options.output + ": " + failureOf(outcome, host, rendered));
-        throw std::runtime_error(options.output + ": " + failureOf(outcome, host, rendered));
+            throw CommandRefused(options.output + ": " + failureOf(outcome, host, rendered, heard));
+        throw std::runtime_error(options.output + ": " + failureOf(outcome, host, rendered, heard));
     }
     if (const std::string left = host.outstanding(); !left.empty())
         std::fprintf(stderr, "tessaro-host: the plug-in did not give back:\n%s", left.c_str());

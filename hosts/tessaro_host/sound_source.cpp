@@ -16,7 +16,7 @@ class Tone : public SoundSource {
 public:
     Tone(int channels, int sampleRate) : channels_(channels), sampleRate_(sampleRate) {}
 
-    int64_t render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
+    std::optional<int64_t> render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
     {
         samples.resize(size_t(frames) * size_t(channels_));
         for (int64_t i = 0; i < frames; ++i) {
@@ -49,15 +49,18 @@ public:
         available_ = int64_t(bytes / frameBytes_);
     }
 
-    int64_t render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
+    std::optional<int64_t> render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
     {
         const int64_t wanted = std::clamp<int64_t>(available_ - first, 0, frames);
         bytes_.resize(size_t(wanted) * frameBytes_);
         file_.clear();
         file_.seekg(std::streamoff(first) * std::streamoff(frameBytes_));
         file_.read(reinterpret_cast<char*>(bytes_.data()), std::streamsize(bytes_.size()));
-        // A file cut short since it was measured ends the sound there, like a shorter file.
         const auto count = int64_t(size_t(std::max<std::streamsize>(file_.gcount(), 0)) / frameBytes_);
+        // A file cut short since it was measured would leave silence where the user's sound was,
+        // with nothing to tell them.
+        if (count < wanted)
+            return std::nullopt;
         samples.resize(size_t(count) * size_t(channels_));
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = int16_t(uint16_t(bytes_[2 * i]) | uint16_t(bytes_[2 * i + 1]) << 8);
@@ -96,4 +99,16 @@ std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate)
 std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels)
 {
     return std::make_unique<RawPcm>(path, channels);
+}
+
+std::string missingSoundReason(const std::string& path, int channels, int64_t first)
+{
+    const std::string asked = "sound from sample frame " + std::to_string(first) + " of " + path +
+                              " could not be read: ";
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (error)
+        return asked + error.message();
+    return asked + "it holds " + std::to_string(bytes / (uintmax_t(channels) * 2)) +
+           " sample frames now (it was cut short during the export)";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@ class SoundSource {
 public:
     virtual ~SoundSource() = default;
     // Fills `samples` with up to `frames` sample frames from sample frame `first` on; returns the
-    // number of sample frames given (0 at the end).
-    virtual int64_t render(int64_t first, int64_t frames, std::vector<int16_t>& samples) = 0;
+    // number of sample frames given (0 at the end), or nullopt when the source no longer holds
+    // sound it held as the export began (a file cut short since).
+    virtual std::optional<int64_t> render(int64_t first, int64_t frames, std::vector<int16_t>& samples) = 0;
     virtual int channels() const = 0;
 };
 
@@ -28,6 +30,13 @@ void requireWholeSampleFrames(const std::string& path, int channels);
 std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate);
 
 // Raw interleaved signed 16-bit little-endian PCM from a regular file, read as it is rendered
-// (what a file cut inside a sample frame holds after its last whole one is not sound). Throws
-// std::runtime_error "cannot read " + path when the file cannot be opened.
+// (what a file cut inside a sample frame holds after its last whole one is not sound). The sound
+// is as long as the file was when opened: silence after it, and nullopt for a read of it that the
+// file, cut short since, can no longer give. Throws std::runtime_error "cannot read " + path when
+// the file cannot be opened.
 std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels);
+
+// Why the sound from sample frame `first` of the export's raw PCM file `path` (of `channels`
+// channels) could not be had, for the user: the file as it is now, cut short during the export or
+// gone.
+std::string missingSoundReason(const std::string& path, int channels, int64_t first);

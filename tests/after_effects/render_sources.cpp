@@ -30,7 +30,7 @@ bool paintTestPicture(int64_t frame, PF_EffectWorld& world, PF_PixelFormat forma
     return true;
 }
 
-std::function<void(int64_t, int64_t, std::vector<uint8_t>&)> recordedTone(const ae_host::OutputSpecSettings& settings,
+std::function<bool(int64_t, int64_t, std::vector<uint8_t>&)> recordedTone(const ae_host::OutputSpecSettings& settings,
                                                                          std::string& sent)
 {
     return [settings, &sent](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
@@ -42,6 +42,7 @@ std::function<void(int64_t, int64_t, std::vector<uint8_t>&)> recordedTone(const 
                     std::lround(std::sin(double(first + i) * 0.05 * (c + 1)) * 9000.0) + c * 100);
         ae_host::toSoundFormat(samples.data(), samples.size(), settings.soundSampleSize, settings.soundEncoding, bytes);
         sent.append(bytes.begin(), bytes.end());
+        return true;
     };
 }
 

@@ -17,7 +17,7 @@ bool paintTestPicture(int64_t frame, PF_EffectWorld& world, PF_PixelFormat forma
 
 // A tone in the output's sound format; every byte handed over is appended to `sent`, which must
 // outlive the render.
-std::function<void(int64_t, int64_t, std::vector<uint8_t>&)> recordedTone(const ae_host::OutputSpecSettings& settings,
+std::function<bool(int64_t, int64_t, std::vector<uint8_t>&)> recordedTone(const ae_host::OutputSpecSettings& settings,
                                                                          std::string& sent);
 
 // Both, for an output with `settings`.

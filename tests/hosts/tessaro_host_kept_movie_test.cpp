@@ -45,6 +45,11 @@ constexpr unsigned kSomeoneElse = 65533;
 // takes no room on the disk.
 constexpr uintmax_t kFrameBytes = 160 * 120 * 4;
 constexpr uintmax_t kLongVideo = 3000 * kFrameBytes;
+// Sound as long as those pictures at 25 fps, zeros likewise: six channels at 48000 Hz. Premiere
+// Pro's exporter renders the whole sound before the first picture, and this much of it is still
+// being read well after the movie is begun.
+constexpr uintmax_t kSoundFrameBytes = 6 * 2;
+constexpr uintmax_t kLongSound = 3000 / 25 * 48000 * kSoundFrameBytes;
 
 Words sequenceOf(const fs::path& video)
 {
@@ -123,6 +128,8 @@ private:
 TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
 {
     const std::string video = video_.string();
+    const fs::path sound = dir_ / "sound.pcm";
+    writeFile(sound, "");
     const struct {
         const char* what;
         std::optional<std::string> host;  // none: both
@@ -140,6 +147,10 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
         {"--video cut short while the export runs", {}, {"--no-audio"}, "",
          "truncate -s " + std::to_string(60 * kFrameBytes) + " '" + video + "'", false, 1,
          video + " could not be read: it holds 60 frames now"},
+        {"--audio cut short while the export runs", {},
+         {"--audio", sound.string(), "--audio-rate", "48000", "--audio-channels", "6"}, "",
+         "truncate -s " + std::to_string(48000 * kSoundFrameBytes) + " '" + sound.string() + "'", false, 1,
+         sound.string() + " could not be read: it holds 48000 sample frames now"},
         {"stopped by a termination", {}, {"--no-audio"}, "", "kill -TERM $p", false, 128 + SIGTERM, "", false},
         {"stopped by a hang-up", {}, {"--no-audio"}, "", "kill -HUP $p", false, 128 + SIGHUP, "", false},
         // The second lands on another thread while the first one's handler removes the movie.
@@ -166,6 +177,7 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
                 continue;
             const std::string what = std::string(host) + ", " + row.what;
             fs::resize_file(video_, kLongVideo);
+            fs::resize_file(sound, kLongSound);
             const fs::path folder = dir_ / "row";
             fs::remove_all(folder);
             fs::create_directory(folder);
