@@ -1,6 +1,6 @@
 // tessaro-host import --async: the simulated Premiere Pro reads through the plug-in's asynchronous
 // importer, asking ahead on one thread and collecting on another, and writes what the synchronous
-// road writes.
+// road writes, never the pictures of one movie with the sound of another.
 
 #include "tests/hosts/host_program.h"
 #include "tests/movie/program_runner.h"
@@ -8,15 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using host_test::runHost;
+using host_test::operator+;
+using movie_test::ProgramResult;
 using movie_test::runProgram;
 using test_support::readFile;
 using test_support::TempDir;
+using test_support::writeFile;
+using Words = std::vector<std::string>;
 
 TEST(TessaroHostAsync, WritesTheSynchronousRoadsBytes)
 {
@@ -69,6 +75,81 @@ TEST(TessaroHostAsync, ImportThatFailsMidwayNamesTheFrameAndEndsCleanly)
             << result.err;
         EXPECT_EQ(result.err.find("left behind"), std::string::npos) << result.err;
     }
+}
+
+// Runs tessaro-host with the arguments and, once the program holds `movie` open, runs the shell
+// command `action`. The exit status is the program's.
+ProgramResult runWhileOpen(const fs::path& movie, const std::string& action, const Words& arguments)
+{
+    const std::string script = "movie=$1 action=$2; shift 2\n"
+                               "\"$@\" & p=$!\n"
+                               "until readlink /proc/$p/fd/* 2>/dev/null | grep -qxF \"$movie\" ||\n"
+                               "      ! kill -0 $p 2>/dev/null; do sleep 0.01; done\n"
+                               "eval \"$action\"\n"
+                               "wait $p\n";
+    return runProgram(Words{"sh", "-c", script, "sh", movie.string(), action, TESSARO_HOST_PATH} + arguments);
+}
+
+// What a plain import of a movie gives.
+struct Imported {
+    std::string pictures;
+    std::string sound;
+};
+
+Imported plainImport(const TempDir& dir, const fs::path& movie)
+{
+    runHost({"import", movie.string(), "--out", (dir / "plain.rgba64").string(), "--audio-out",
+             (dir / "plain.pcm").string()});
+    return {readFile(dir / "plain.rgba64"), readFile(dir / "plain.pcm")};
+}
+
+// Another export to the movie's name renames a new movie over it while the program reads it. The
+// sound comes through the file the importer opened and the pictures through the asynchronous
+// importer's own stream: whenever the replacement lands, they are of one movie, or the import
+// fails saying why.
+TEST(TessaroHostAsync, AMovieReplacedWhileItIsReadIsNeverMixed)
+{
+    constexpr int kRuns = 8;
+    TempDir dir;
+    // Pictures and sound of their own for the second movie. The sound is long: the program reads
+    // all of it between opening the movie and making the asynchronous importer, so the replacement
+    // mostly lands in between.
+    const Words shape{"--size", "96x64", "--frames", "12", "--rate", "1/4"};
+    writeFile(dir / "pictures.rgba", std::string(96 * 64 * 4 * 12, '\x50'));
+    writeFile(dir / "sound.pcm", std::string(44100 * 4, '\x21'));
+    const fs::path first = dir / "first.mov", second = dir / "second.mov";
+    runHost(Words{"export", first.string()} + shape);
+    runHost(Words{"export", second.string()} + shape +
+            Words{"--video", (dir / "pictures.rgba").string(), "--audio", (dir / "sound.pcm").string()});
+    const Imported fromFirst = plainImport(dir, first), fromSecond = plainImport(dir, second);
+    ASSERT_NE(fromFirst.pictures, fromSecond.pictures);
+    ASSERT_NE(fromFirst.sound, fromSecond.sound);
+
+    const fs::path movie = dir / "movie.mov";
+    const fs::path pictures = dir / "async.rgba64", sound = dir / "async.pcm";
+    int refused = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        fs::copy_file(first, movie, fs::copy_options::overwrite_existing);
+        fs::copy_file(second, dir / "next.mov", fs::copy_options::overwrite_existing);
+        fs::remove(pictures);
+        fs::remove(sound);
+        const ProgramResult result = runWhileOpen(
+            movie, "mv '" + (dir / "next.mov").string() + "' '" + movie.string() + "'",
+            {"import", movie.string(), "--async", "--out", pictures.string(), "--audio-out", sound.string()});
+        if (result.exitCode == 0) {
+            const Imported read{readFile(pictures), readFile(sound)};
+            const bool whole = (read.pictures == fromFirst.pictures && read.sound == fromFirst.sound) ||
+                               (read.pictures == fromSecond.pictures && read.sound == fromSecond.sound);
+            EXPECT_TRUE(whole) << "run " << run << ": the pictures and the sound are not of one movie";
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find(movie.string() + " changed while it was read"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("left behind"), std::string::npos) << result.err;
+    }
+    // The replacement landed between the two opens at least once: the refusal was tried.
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace

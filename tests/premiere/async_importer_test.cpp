@@ -34,15 +34,23 @@ protected:
     {
         width_ = width;
         height_ = height;
-        movie_test::MovieSpec spec;
-        spec.settings.width = width;
-        spec.settings.height = height;
-        spec.samples = premiere_test::encodedFrames(width, height, frames);
+        std::vector<std::string> samples = premiere_test::encodedFrames(width, height, frames);
         if (corrupt >= 0)
-            spec.samples[size_t(corrupt)][0] = '0';  // the packed frame's magic, "1XVQ"
-        samples_ = spec.samples;
-        path_ = premiere_test::writeImportMovie(folder_ / "async.mov", spec).path;
+            samples[size_t(corrupt)][0] = '0';  // the packed frame's magic, "1XVQ"
+        path_ = writeMovie("async.mov", samples);
         return openAndDescribe(path_.string());
+    }
+
+    // A movie of these samples at the movie's size, written to `name` in the test's folder; its
+    // samples are the ones frames are checked against from now on.
+    std::filesystem::path writeMovie(const std::string& name, const std::vector<std::string>& samples)
+    {
+        movie_test::MovieSpec spec;
+        spec.settings.width = width_;
+        spec.settings.height = height_;
+        spec.samples = samples;
+        samples_ = samples;
+        return premiere_test::writeImportMovie(folder_ / name, spec).path;
     }
 
     std::unique_ptr<AsyncImporterDriver> createAsync(int32_t expected = 0)
@@ -406,6 +414,53 @@ TEST_F(AsyncImport, CreationRefusals)
         EXPECT_EQ(host_.outstanding(), before) << c.name;
         EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1) << c.name;
     }
+}
+
+// The host has a file's description and sound from the file its record opened, and its pictures
+// from an asynchronous importer, which opens the file by its name once more: another movie renamed
+// over the name in between would give the pictures of one movie and the sound of another. So the
+// asynchronous importer is made only for the file the record opened, and the refusal says why.
+TEST_F(AsyncImport, MadeOnlyForTheFileTheRecordOpened)
+{
+    const imFileInfoRec8 info = openMovie(3);
+    const std::vector<std::string> opened = samples_;
+    const std::vector<std::string> reversed(opened.rbegin(), opened.rend());  // another movie of its size
+    const std::string before = host_.outstanding();  // the open file's
+    std::filesystem::create_hard_link(path_, folder_ / "opened.mov");
+    std::filesystem::rename(writeMovie("other.mov", reversed), path_);
+    createAsync(imResult_OtherError);
+    EXPECT_NE(environment_
+                  .logLinesThrough("import error: " + path_.string() +
+                                   " changed while it was read: the file at its name is no longer the one opened")
+                  .size(),
+              0u);
+    EXPECT_EQ(host_.outstanding(), before);
+    EXPECT_EQ(premiere_test::openDescriptors(), descriptorsBefore_ + 1);
+
+    // It is the file, not the name, that counts: the one opened, back under its name, is read.
+    std::filesystem::rename(folder_ / "opened.mov", path_);
+    samples_ = opened;
+    auto async = createAsync();
+    ASSERT_EQ(initiate(*async, 0, info), 0);
+    expectFrame(*async, 0, info);
+    EXPECT_EQ(async->close(), 0);
+
+    // Once the record has opened the new movie, after a quiet, the host reads it all from there.
+    std::filesystem::rename(writeMovie("other.mov", reversed), path_);
+    ASSERT_EQ(importer_.quietFile(), 0);
+    ASSERT_EQ(importer_.openFile(path_.string()), 0);
+    async = createAsync();
+    ASSERT_EQ(initiate(*async, 0, info), 0);
+    expectFrame(*async, 0, info);
+    EXPECT_EQ(async->close(), 0);
+
+    // A record that never opened its file read nothing to keep to.
+    EXPECT_EQ(importer_.closeFile(), 0);
+    const std::filesystem::path later = folder_ / "later.mov";
+    ASSERT_EQ(importer_.openFile(later.string()), imResult_BadFile);
+    writeMovie("later.mov", opened);
+    createAsync(imResult_OtherError);
+    EXPECT_NE(environment_.logLinesThrough("import error: " + later.string() + " was never opened").size(), 0u);
 }
 
 } // namespace

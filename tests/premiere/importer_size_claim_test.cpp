@@ -5,6 +5,8 @@
 
 #include "tests/premiere/import_fixture.h"
 
+#include "tests/support/temp_dir.h"
+
 #include "hosts/premiere/async_importer_driver.h"
 
 #include <filesystem>
@@ -71,15 +73,16 @@ TEST_F(SizeClaims, AClaimTheFirstFrameDoesNotBearOutIsRefusedAtOpen)
     EXPECT_EQ(host_.frames().dispose(frame), 0);
 }
 
-// The asynchronous importer reads the file through a stream of its own, which may no longer hold
-// the movie the file's record opened: it holds that movie's claim against its frames itself.
+// The asynchronous importer reads the file through a stream of its own. The file is the one the
+// record opened, but it may have been rewritten since and no longer hold the movie the record
+// read: the asynchronous importer holds the claim of the movie it finds against its frames itself.
 TEST_F(SizeClaims, TheAsynchronousImporterHoldsTheClaimOfWhatItOpens)
 {
     const std::filesystem::path movie = claimMovie({"honest", 64, 48, 64, 48, false, ""}, "async.mov");
     openAndDescribe(movie.string());
     const std::string before = host_.outstanding();  // the open file's
     for (const Claim& claim : kRefusedClaims) {
-        std::filesystem::rename(claimMovie(claim, "replacement.mov"), movie);
+        test_support::writeFile(movie, test_support::readFile(claimMovie(claim, "replacement.mov")));
         int32_t created = -1;
         {
             AsyncImporterDriver async(importer_, created);

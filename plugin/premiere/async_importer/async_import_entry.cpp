@@ -8,8 +8,11 @@
 #include "plugin/premiere/selector_barrier.h"
 
 #include "codec_registration/logging.h"
+#include "codec_registration/sdk_string_convert.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -20,6 +23,19 @@ AsyncImporter& asyncImporterOf(void* importer)
     if (!importer)
         throw std::runtime_error("no asynchronous importer");
     return *static_cast<AsyncImporter*>(importer);
+}
+
+// The host has the file's description and sound from the file the record opened; pictures from
+// another file now at its name would be another movie's. Throws "PATH changed while it was read"
+// and why when the stream reads another file, "PATH was never opened" when the record has none.
+void requireTheRecordsFile(const ImporterLocalRec8& local, std::FILE* file)
+{
+    const std::string path = SDKStringConvert::to_string(local.filePath);
+    if (!local.openedFile)
+        throw std::runtime_error(path + " was never opened");
+    if (identityOf(file) != *local.openedFile)
+        throw std::runtime_error(path +
+                                 " changed while it was read: the file at its name is no longer the one opened");
 }
 
 int32_t initiate(void* param)
@@ -75,7 +91,8 @@ int32_t ImporterCreateAsyncImporter(imStdParms* stdParms, imAsyncImporterCreatio
     const ImporterLocalRec8& local = existingLocalRec(creation.privateData);
     // A stream of its own: the file's record keeps reading synchronous frames through its own.
     auto [reader, file] = createMovieReader(local.filePath);
-    // Made for this reader's movie: the file may have changed since the record's open.
+    requireTheRecordsFile(local, file);
+    // Made for this reader's movie: the file may have been rewritten since the record's open.
     DecoderPtr decoder = decoderForMovie(*reader);
     const int width = reader->width();
     const int height = reader->height();

@@ -41,12 +41,13 @@ prHandle newRecordHandle(const piMemoryFuncs& memory, const prUTF16Char* path)
 }
 
 // Every step that may fail because of the file; a failure here answers imResult_BadFile. The
-// reader, decoder and decoder job take their places together once all three are made, so that a
-// failed open leaves the record and the host's file reference as they were: a reader of one movie
-// must never meet a decoder made for another size.
+// reader, decoder and decoder job take their places together once all three are made, with which
+// file the reader reads, so that a failed open leaves the record and the host's file reference as
+// they were: a reader of one movie must never meet a decoder made for another size.
 void openMovie(ImporterLocalRec8& record, imFileRef* fileRef, imFileOpenRec8& open)
 {
     auto [reader, file] = createMovieReader(record.filePath);
+    const FileIdentity opened = identityOf(file);
     DecoderPtr decoder = decoderForMovie(*reader);
     std::unique_ptr<DecoderJob> decoderJob = decoder->create();
 
@@ -54,6 +55,7 @@ void openMovie(ImporterLocalRec8& record, imFileRef* fileRef, imFileOpenRec8& op
     record.decoderJob.reset();               // an earlier job goes before the decoder it came from
     record.decoder = std::move(decoder);
     record.decoderJob = std::move(decoderJob);
+    record.openedFile = opened;
     record.importerID = open.importerID;
     if (fileRef)
         *fileRef = file;

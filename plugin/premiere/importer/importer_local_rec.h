@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/premiere/importer/adobe_importer_api.h"
+#include "plugin/premiere/importer/file_identity.h"
 
 #include "codec_registration/codec_registry.h"
 #include "codec_registration/frame_def.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct ImporterLocalRec8 {
 
     std::wstring filePath;
     std::unique_ptr<MovieReader> movieReader;  // empty while the file is quiet
+    // The file the latest successful open read, kept while the file is quiet: whatever else comes
+    // to have its name, the host has described this one and reads its sound through the record.
+    std::optional<FileIdentity> openedFile;
     std::vector<uint8_t> sampleBuffer;         // each frame's packed sample on its way to the decoder
     DecoderPtr decoder;
     std::unique_ptr<DecoderJob> decoderJob;
