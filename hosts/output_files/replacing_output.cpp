@@ -128,11 +128,6 @@ std::string lettersOfChance()
     return letters;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 std::string linkTarget(const std::string& path)
@@ -217,10 +212,7 @@ void ReplacingOutput::makeNewFile(const struct stat* replaced)
     // After the owner: a change of owner may clear what a mode would have set.
     if (::fchmod(fd_, replaced ? replaced->st_mode & 0777 : newFileMode()) != 0)
         fail(std::strerror(errno));
-    struct stat made {};
-    if (::fstat(fd_, &made) != 0)
-        fail(std::strerror(errno));
-    made_ = made;
+    made_ = regularFileOf(fd_);
     // The writer opens the new file by its name, and this process syncs it through its folder once written.
     if (writer_ == Writer::kByName) {
         ::close(fd_);
@@ -350,8 +342,8 @@ std::string ReplacingOutput::putOldBack() noexcept
             failure = std::strerror(errno) + std::string(": it is kept as ") + temporary_;
     } else if (placedOnNothing_) {
         // The name held nothing, and holds nothing again: unless another file has come there since.
-        struct stat there {};
-        if (::lstat(target_.c_str(), &there) == 0 && made_ && sameFile(there, *made_) &&
+        const std::optional<OutputIdentity> there = regularFileAt(target_);
+        if (there && made_ && there->device == made_->device && there->inode == made_->inode &&
             ::unlink(target_.c_str()) != 0)
             failure = std::strerror(errno);
     } else if (temporary_.empty() && restoredLength_ && writer_ == Writer::kThisProcess) {

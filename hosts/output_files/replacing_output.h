@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/output_files/ending_signals.h"
+#include "hosts/output_files/failed_output.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -83,7 +84,7 @@ private:
     int folder_ = -1;        // the new file's folder, while there is a new file
     std::string name_;       // the new file's name in it; empty when the output is written directly
     std::string temporary_;  // folder and name, as the writer is handed them
-    std::optional<struct stat> made_;  // the new file, as made
+    std::optional<OutputIdentity> made_;  // the new file, as made
     std::unique_ptr<RemovedOnSignal> removedOnSignal_;
     std::unique_ptr<CutBackOnSignal> cutBackOnSignal_;
     int fd_ = -1;  // this process's writes; the new file's, until it is finished

@@ -64,8 +64,7 @@ std::string dialogScriptOf(const std::string& given)
         return given;
     const std::string path = given.substr(1);
     // A pipe would be waited on for ever; a device never ends.
-    requireRegularFile(path, "--dialog @FILE");
-    requireReadable(path, "--dialog @FILE");
+    requireReadableFile(path, "--dialog @FILE");
     std::ifstream file(path, std::ios::binary);
     std::string steps(kLargestDialogScript + 1, '\0');
     file.read(steps.data(), std::streamsize(steps.size()));
@@ -169,10 +168,8 @@ ExportReport runExport(const ExportOptions& options)
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
     pluginFileName(options.output, "the movie to export");
-    for (const auto& [input, what] : {std::pair{options.video, "--video"}, std::pair{options.audio, "--audio"}}) {
-        requireRegularFile(input, what);
-        requireReadable(input, what);
-    }
+    requireReadableFile(options.video, "--video");
+    requireReadableFile(options.audio, "--audio");
     refuseWritingOverInputs({options.output}, {options.video, options.audio, options.dialogFile});
     refuseWritingOverSettings({options.output});
     if (options.withAudio)

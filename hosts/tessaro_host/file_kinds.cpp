@@ -45,15 +45,25 @@ void requireRegularFile(const std::string& path, const std::string& what)
                              " must be one");
 }
 
-void requireReadable(const std::string& path, const std::string& what)
+void requireReadableFile(const std::string& path, const std::string& what)
 {
     if (path.empty())
         return;
+    requireRegularFile(path, what);
     // Never blocks: a pipe is refused as no regular file, and opening one to read would wait.
     const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0)
         throw CommandRefused("cannot read " + path + " (" + what + "): " + std::strerror(errno));
     ::close(file);
+}
+
+std::string whatTheInputHoldsNow(const std::string& path, uint64_t unitBytes, const std::string& units)
+{
+    const std::optional<struct stat> status = statusOf(path);
+    if (!status)
+        return std::strerror(errno);
+    return "it holds " + std::to_string(uint64_t(status->st_size) / unitBytes) + " " + units +
+           " now (it was cut short during the export)";
 }
 
 void refuseUnseekableOutput(const std::string& path)

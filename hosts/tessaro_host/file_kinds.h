@@ -13,10 +13,14 @@
 // to it. A path where nothing is found is left to the reader, which says it cannot read it.
 void requireRegularFile(const std::string& path, const std::string& what);
 
-// Throws CommandRefused, with the reason, when the file `path` (an input that `what` names, for the
-// message) cannot be opened for reading: one that is not there is a mistake in the command, to be
-// refused before anything is written. Nothing is checked for an empty path.
-void requireReadable(const std::string& path, const std::string& what);
+// requireRegularFile, and throws CommandRefused, with the reason, when the file cannot be opened
+// for reading: an input that is not there is a mistake in the command, to be refused before
+// anything is written. Nothing is checked for an empty path.
+void requireReadableFile(const std::string& path, const std::string& what);
+
+// Why an input the command reads as it goes came up short, for the user: "it holds N UNITS now (it
+// was cut short during the export)", counted in units of `unitBytes`, or why it cannot be measured.
+std::string whatTheInputHoldsNow(const std::string& path, uint64_t unitBytes, const std::string& units);
 
 // Throws CommandRefused when the movie `path` is a pipe or a socket: the movie is written with
 // seeks, which they do not take (and opening a pipe nobody reads blocks for ever).

@@ -1,6 +1,7 @@
 #include "picture_source.h"
 
 #include "command_line.h"
+#include "file_kinds.h"
 
 #include "platform/memory/huge_pages.h"
 
@@ -130,11 +131,6 @@ std::string missingPictureReason(const std::string& video, int width, int height
     const std::string asked = "picture " + std::to_string(frame) + " of ";
     if (video.empty())
         return asked + "the generated ones could not be made";
-    std::error_code error;
-    const uint64_t bytes = std::filesystem::file_size(video, error);
-    if (error)
-        return asked + video + " could not be read: " + error.message();
-    const uint64_t frameBytes = uint64_t(width) * uint64_t(height) * 4;
-    return asked + video + " could not be read: it holds " + std::to_string(bytes / frameBytes) +
-           " frames now (it was cut short during the export)";
+    return asked + video + " could not be read: " +
+           whatTheInputHoldsNow(video, uint64_t(width) * uint64_t(height) * 4, "frames");
 }

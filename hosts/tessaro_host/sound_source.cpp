@@ -1,6 +1,7 @@
 #include "sound_source.h"
 
 #include "command_line.h"
+#include "file_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,12 +104,6 @@ std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels)
 
 std::string missingSoundReason(const std::string& path, int channels, int64_t first)
 {
-    const std::string asked = "sound from sample frame " + std::to_string(first) + " of " + path +
-                              " could not be read: ";
-    std::error_code error;
-    const uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (error)
-        return asked + error.message();
-    return asked + "it holds " + std::to_string(bytes / (uintmax_t(channels) * 2)) +
-           " sample frames now (it was cut short during the export)";
+    return "sound from sample frame " + std::to_string(first) + " of " + path +
+           " could not be read: " + whatTheInputHoldsNow(path, uint64_t(channels) * 2, "sample frames");
 }
