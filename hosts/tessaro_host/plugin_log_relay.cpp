@@ -33,6 +33,18 @@ constexpr Relayed kRelayed[] = {
 
 constexpr std::string_view kWarning = "WARNING: ";
 
+// Beginnings of the plug-ins' lines that their text follows with nothing between: the user reads
+// them apart.
+constexpr std::string_view kRunTogether[] = {"exception thrown during export"};
+
+std::string apart(std::string_view text)
+{
+    for (const std::string_view beginning : kRunTogether)
+        if (text.starts_with(beginning) && text.size() > beginning.size() && text[beginning.size()] != ':')
+            return std::string(beginning) + ": " + std::string(text.substr(beginning.size()));
+    return std::string(text);
+}
+
 // "SEVERITY: TEXT" of a relayed severity, as the user is shown it; nothing for a warning about the
 // settings file, which the plug-in has said itself.
 std::optional<std::string> relayedMessage(std::string_view message, const std::string& settingsFile)
@@ -42,8 +54,7 @@ std::optional<std::string> relayedMessage(std::string_view message, const std::s
         return std::nullopt;
     for (const Relayed& relayed : kRelayed)
         if (message.starts_with(relayed.prefix))
-            return "tessaro-host: " + std::string(relayed.shown) + ": " +
-                   std::string(message.substr(relayed.prefix.size()));
+            return "tessaro-host: " + std::string(relayed.shown) + ": " + apart(message.substr(relayed.prefix.size()));
     return std::nullopt;
 }
 

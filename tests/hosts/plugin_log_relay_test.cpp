@@ -23,6 +23,11 @@ TEST(PluginLogRelay, ShowsThePluginsWarningsAndErrorsOnly)
          "tessaro-host: plug-in warning: a.mov: sound left out - why"},
         {"Tessaro - x.cpp(1) [worker1] FATAL: std::terminate called", "tessaro-host: plug-in fatal error: std::terminate called"},
         {"Tessaro - ERROR: without locations] still an error", "tessaro-host: plug-in error: without locations] still an error"},
+        // The exporter's account of an exception runs into the exception's text.
+        {"Tessaro - export_render.cpp(89) [main] ERROR: exception thrown during exportcouldn't open output file",
+         "tessaro-host: plug-in error: exception thrown during export: couldn't open output file"},
+        {"Tessaro - ERROR: exception thrown during export",
+         "tessaro-host: plug-in error: exception thrown during export"},
         {"Tessaro - x.cpp(3) [main] INFO: opening [a] ERROR: b.mov for reading", std::nullopt},
         {"Tessaro - x.cpp(3) [main] DEBUG: xImportEntry selector=0", std::nullopt},
         {"Tessaro - INFO: initialising importer", std::nullopt},

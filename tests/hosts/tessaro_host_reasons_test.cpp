@@ -182,7 +182,7 @@ TEST_F(TessaroHostReasons, ExportRefusalsSayWhyOnBothHosts)
         std::string reason;
     } cases[] = {
         {{"export", folder, "--size", "64x48", "--frames", "2"},
-         "tessaro-host: plug-in error: exception thrown during exportcouldn't open output file: Is a directory"},
+         "tessaro-host: plug-in error: exception thrown during export: couldn't open output file: Is a directory"},
         {{"export", folder, "--host", "aftereffects", "--size", "64x48", "--frames", "2"},
          "tessaro-host: plug-in error: AEIO_StartAdding refused: " + folder +
              " - couldn't open output file: Is a directory"},
