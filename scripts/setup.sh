@@ -14,6 +14,7 @@ PACKAGES=(
   liblzf-dev       # tests only: makes LZF samples and cross-checks our decoder
   clang libclang-rt-14-dev   # libFuzzer targets
   time             # /usr/bin/time: wall clock and peak memory of whole processes in scripts/bench.sh
+  strace           # tests hold tessaro-host at an open of a file, a moment no sleep can find
 )
 
 missing=()

@@ -47,6 +47,9 @@ Slot<CutBack> cutBacks[kSlots];
 enum Stage { kWorking, kEnding, kHeld };
 std::atomic<int> stage{kWorking};
 
+// Files being made and not yet registered for removal; the handler waits for them.
+std::atomic<int> making{0};
+
 template <typename Action>
 int takeSlot(Slot<Action> (&slots)[kSlots], const Action& action)
 {
@@ -106,6 +109,14 @@ void forEachThreadIn(const char* entries, long bytes, EachThread eachThread)
     }
 }
 
+// Waits, a second at most, for the files being made to be registered for removal.
+void waitForFilesBeingMade()
+{
+    const struct timespec millisecond {0, 1000000};
+    for (int waited = 0; waited < 1000 && making.load() > 0; ++waited)
+        ::nanosleep(&millisecond, nullptr);
+}
+
 void stopOtherThreads()
 {
     const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,6 +146,7 @@ void endProgram(int signal)
         // waits for it, rather than end the program before the files are dealt with.
         freeze(signal);
     }
+    waitForFilesBeingMade();
     for (const Slot<Removal>& slot : removals)
         if (slot.live.load(std::memory_order_acquire))
             ::unlinkat(slot.action.folder, slot.action.name, 0);
@@ -178,6 +190,15 @@ void handleSignalsOnce()
     });
 }
 
+sigset_t endingSignals()
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals)
+        sigaddset(&ending, signal);
+    return ending;
+}
+
 } // namespace
 
 RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name)
@@ -207,14 +228,32 @@ CutBackOnSignal::~CutBackOnSignal()
     giveBack(cutBacks, slot_);
 }
 
+SignalsHeldWhileMaking::SignalsHeldWhileMaking()
+{
+    handleSignalsOnce();
+    const sigset_t ending = endingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    // Either the handler, already ending the program, is seen here and the file is not made, or
+    // the handler sees this file being made and waits for it.
+    making.fetch_add(1);
+    if (stage.load() == kEnding) {
+        making.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
+
+SignalsHeldWhileMaking::~SignalsHeldWhileMaking()
+{
+    making.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 void holdEndingSignals()
 {
     handleSignalsOnce();
     // This thread's calls (a rename, a sync) go on untouched; on other threads the handler returns.
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : kEndingSignals)
-        sigaddset(&ending, signal);
+    const sigset_t ending = endingSignals();
     ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     int expected = kWorking;
     if (stage.compare_exchange_strong(expected, kHeld) || expected == kHeld)

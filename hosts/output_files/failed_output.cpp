@@ -1,5 +1,7 @@
 #include "hosts/output_files/failed_output.h"
 
+#include "hosts/output_files/started_descriptors.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +65,9 @@ DiscardedOutput discardFailedOutput(const std::string& path, const OutputIdentit
     if (isLink) {
         if (!same(regularFileAt(path), opened))
             return {};
-        whyKept = "it is reached through a link, which is the user's";
+        const std::optional<int> descriptor = descriptorNamedBy(path);
+        whyKept = descriptor ? "it is the file " + descriptorWords(*descriptor) + " was sent to, which is the user's"
+                             : "it is reached through a link, which is the user's";
     } else {
         if (!same(regularIdentity(0, atPath), opened))
             return {};

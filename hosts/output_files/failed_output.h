@@ -30,8 +30,9 @@ struct DiscardedOutput {
 
 // After a failed export, as a host does: the half-made movie the export made or emptied at `path`
 // (the file `opened`) is removed, so that nothing stands there looking like a whole movie. A link
-// at the path is the user's and stays: the movie behind it is emptied, and so is a movie that
-// cannot be removed (its folder is not writable). A path that names another file by now is left.
+// at the path is the user's and stays, as does the file a descriptor's name (/dev/stdout) leads to:
+// the movie behind it is emptied, and so is a movie that cannot be removed (its folder is not
+// writable). A path that names another file by now is left.
 DiscardedOutput discardFailedOutput(const std::string& path, const OutputIdentity& opened);
 
 } // namespace host_support

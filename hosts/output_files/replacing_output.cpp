@@ -35,12 +35,6 @@ constexpr int kNameAttempts = 100;
 // owner, and so replace another user's file in a folder with the sticky bit.
 constexpr unsigned kActsForAnyOwner = 3;
 
-bool isStandardOutput(const struct stat& status)
-{
-    struct stat output {};
-    return ::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == status.st_dev && output.st_ino == status.st_ino;
-}
-
 // A field of the kernel's account of this process ("Umask:", "CapEff:"), as given; "" without it.
 std::string processStatus(const std::string& field)
 {
@@ -162,14 +156,18 @@ void ReplacingOutput::open()
     // An empty name names no file (not the folder the program runs in).
     if (path_.empty())
         fail(std::strerror(ENOENT));
-    // What the path names, as the kernel finds it (standard output's name leads to a pipe or a
-    // terminal no link can be followed to by its text).
+    // The user's open file: written through its descriptor, never replaced.
+    if (const std::optional<StartedDescriptor> started = startedDescriptorFor(path_)) {
+        writeThrough(*started);
+        return;
+    }
+    // What the path names, as the kernel finds it.
     struct stat status {};
     const bool exists = ::stat(path_.c_str(), &status) == 0;
     if (!exists && errno != ENOENT)
         fail(std::strerror(errno));  // a name too long, a folder that is a file, one not to be searched
-    if (exists && (isStandardOutput(status) || !S_ISREG(status.st_mode))) {
-        writeDirectly(status);
+    if (exists && !S_ISREG(status.st_mode)) {
+        writeDirectly();
         return;
     }
     if (exists) {
@@ -183,18 +181,22 @@ void ReplacingOutput::open()
     makeNewFile(exists ? &status : nullptr);
 }
 
-void ReplacingOutput::writeDirectly(const struct stat& status)
+void ReplacingOutput::writeThrough(const StartedDescriptor& started)
 {
-    if (isStandardOutput(status)) {
-        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (fd_ < 0)
-            fail(std::strerror(errno));
-        if (S_ISREG(status.st_mode)) {
-            restoredLength_ = status.st_size;
-            cutBackOnSignal_ = std::make_unique<CutBackOnSignal>(fd_, status.st_size);
-        }
-        return;
+    fd_ = ::fcntl(started.number, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        fail(std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0)
+        fail(std::strerror(errno));
+    if (S_ISREG(status.st_mode)) {
+        restoredLength_ = status.st_size;
+        cutBackOnSignal_ = std::make_unique<CutBackOnSignal>(fd_, status.st_size);
     }
+}
+
+void ReplacingOutput::writeDirectly()
+{
     // A writer by name opens the device itself.
     if (writer_ == Writer::kByName)
         return;
@@ -226,6 +228,8 @@ void ReplacingOutput::createHiddenFile(const std::string& folder, const std::str
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         fail(cannot + std::strerror(errno));
+    // A signal that ends the program comes once the file is registered for removal, not between.
+    const SignalsHeldWhileMaking held;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = stem + lettersOfChance() + extension;
         // The writer is handed the whole path, which the system must take.
@@ -302,6 +306,10 @@ void ReplacingOutput::commit()
     holdEndingSignals();
     if (hidden_ == Hidden::kNewFile && ::renameat(folder_, name_.c_str(), AT_FDCWD, target_.c_str()) != 0)
         fail(std::strerror(errno));
+    // A file the writer wrote by name through a descriptor's entry: what the user's shell writes
+    // next through that descriptor follows the movie instead of overwriting its beginning.
+    if (writer_ == Writer::kByName && restoredLength_ && fd_ >= 0)
+        ::lseek(fd_, 0, SEEK_END);
     hidden_ = Hidden::kNone;
     committed_ = true;
     release();

@@ -2,6 +2,7 @@
 
 #include "hosts/output_files/ending_signals.h"
 #include "hosts/output_files/failed_output.h"
+#include "hosts/output_files/started_descriptors.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -25,9 +26,11 @@ namespace host_support {
 // reached through its folder, opened once: moved during the command, the folder keeps it, and it
 // is removed there on failure.
 //
-// The program's standard output and a device (/dev/null) cannot be replaced: they are written
-// directly. Standard output this process writes to a file is cut back, on failure, to the length
-// it had; so is standard output a writer writes by name, should a signal end the program.
+// A descriptor the program was started with (standard output, `3>>log`: started_descriptors.h)
+// and a device (/dev/null) cannot be replaced: they are written directly, a descriptor through
+// itself, so that it appends where it appends. A descriptor's file this process writes is cut back,
+// on failure, to the length it had; so is one a writer writes by name, should a signal end the
+// program, and once that writer has succeeded the descriptor stands at the end of what it wrote.
 class ReplacingOutput {
 public:
     // Who writes the bytes: this process, through write(), or whoever is handed writtenPath() (a
@@ -38,10 +41,11 @@ public:
     // Makes the place the bytes go, having checked that the output can be written and that the new
     // file will be let take its place: a regular file the process may not write, or may not
     // replace (another user's, in a folder where only a file's owner may), is not replaced behind
-    // its back, and a name too long for the system is refused. Throws std::runtime_error
+    // its back, and a name too long for the system is refused, as is a descriptor's name the
+    // program was not started with or may not write through. Throws std::runtime_error
     // "cannot write PATH (reason)" when it cannot, having touched nothing.
     explicit ReplacingOutput(const std::string& path, Writer writer = Writer::kThisProcess);
-    // Without commit(): the new file goes; standard output sent to a file is cut back.
+    // Without commit(): the new file goes; a descriptor's file this process wrote is cut back.
     ~ReplacingOutput();
     ReplacingOutput(const ReplacingOutput&) = delete;
     ReplacingOutput& operator=(const ReplacingOutput&) = delete;
@@ -64,7 +68,8 @@ private:
     friend void commitTogether(const std::vector<ReplacingOutput*>& outputs);
 
     void open();
-    void writeDirectly(const struct stat& status);
+    void writeThrough(const StartedDescriptor& started);
+    void writeDirectly();
     void makeNewFile(const struct stat* replaced);
     void createHiddenFile(const std::string& folder, const std::string& stem, const std::string& extension);
     void keepOwnerOf(const struct stat& replaced) const;
@@ -88,7 +93,7 @@ private:
     std::unique_ptr<RemovedOnSignal> removedOnSignal_;
     std::unique_ptr<CutBackOnSignal> cutBackOnSignal_;
     int fd_ = -1;  // this process's writes; the new file's, until it is finished
-    std::optional<off_t> restoredLength_;  // standard output sent to a file: its length before
+    std::optional<off_t> restoredLength_;  // a descriptor's regular file: its length before
     // What the hidden name holds: the new file, the old one (commitKeepingOld()), or nothing.
     enum class Hidden { kNone, kNewFile, kOldFile } hidden_ = Hidden::kNone;
     bool placedOnNothing_ = false;  // commitKeepingOld() found nothing at the name

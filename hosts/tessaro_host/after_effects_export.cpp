@@ -84,7 +84,7 @@ class SoundChunks {
 public:
     SoundChunks(const ExportOptions& options, const ae_host::OutputSpecSettings& settings)
         : source_(options.audio.empty() ? makeTone(settings.soundChannels, int(settings.soundRate))
-                                        : makeRawPcm(options.audio, settings.soundChannels)),
+                                        : makeRawPcm(options.audio, settings.soundChannels, options.audioSampleFrames)),
           options_(options), settings_(settings)
     {
     }

@@ -45,6 +45,10 @@ CommandLine::CommandLine(const std::vector<std::string>& words, const std::vecto
                 throw std::invalid_argument(word + " needs a value");
             if (looksLikeAnOption(words[i + 1]))
                 throw std::invalid_argument(word + " needs a value, not the option " + words[i + 1]);
+            // An empty value is a variable left unset, not a wish for the default: --audio-out ""
+            // would silently leave the sound out, --audio "" put a tone in place of the user's.
+            if (words[i + 1].empty())
+                throw std::invalid_argument(word + " needs a value, not an empty one");
             values_[word] = words[++i];
         } else if (contains(optionalValueOptions, word)) {
             const bool valueFollows = i + 1 < words.size() && !looksLikeAnOption(words[i + 1]);

@@ -13,7 +13,8 @@ public:
     // valueOptions take the next word as their value; flags take none; optionalValueOptions take
     // the next word unless there is none or it looks like an option (their value is then empty).
     // A word that begins with "-" (other than "-" alone) looks like an option: as the value of a
-    // valueOption it is refused, for "--out -h" is a forgotten value, not a file named "-h".
+    // valueOption it is refused, for "--out -h" is a forgotten value, not a file named "-h"; so is
+    // an empty value, which names nothing.
     CommandLine(const std::vector<std::string>& words, const std::vector<std::string>& valueOptions,
                 const std::vector<std::string>& flags, const std::vector<std::string>& optionalValueOptions = {});
 

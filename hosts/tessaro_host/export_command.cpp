@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "file_kinds.h"
 #include "host_names.h"
+#include "plugin_folder.h"
 #include "premiere_export.h"
 #include "same_file.h"
 #include "sequence_rate.h"
@@ -167,21 +168,24 @@ ExportReport runExport(const ExportOptions& options)
     const HostRoad* road = roadOf(options.host);
     if (!road)
         throw std::invalid_argument("unknown host " + options.host);
+    requirePluginFolder(options.pluginDir);
     pluginFileName(options.output, "the movie to export");
     requireReadableFile(options.video, "--video");
     requireReadableFile(options.audio, "--audio");
+    refuseMovieNotBeginningItsFile(options.output);
+    refuseUnseekableOutput(options.output);
     refuseWritingOverInputs({options.output}, {options.video, options.audio, options.dialogFile});
     refuseWritingOverSettings({options.output});
+    ExportOptions checked = options;
     if (options.withAudio)
-        requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
-    refuseUnseekableOutput(options.output);
-    refuseAppendingOutput(options.output);
+        checked.audioSampleFrames =
+            requireWholeSampleFrames(options.audio, options.audioChannels.value_or(kDefaultChannels));
     // A file-size limit then fails a write, which says so, instead of ending the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     ReplacingOutput movie = newMovieFor(options.output);
     // What the host and the plug-in say of the file they are handed is said of the user's.
     showFileAs(movie.writtenPath(), options.output);
-    ExportReport report = road->run(options, movie.writtenPath());
+    ExportReport report = road->run(checked, movie.writtenPath());
     movie.commit();
     report.bytes = regularFileSize(options.output);
     return report;

@@ -17,6 +17,9 @@ struct ExportOptions {
     int64_t frames = -1;  // -1: all frames of --video, or 90 generated ones
     std::string video;    // raw 8-bit RGBA frames; empty: generated pictures
     std::string audio;    // raw signed 16-bit little-endian PCM; empty: a generated tone
+    // The sample frames --audio held when the command checked it, set by runExport: the sound is
+    // that long, and a file found shorter later was cut short during the export.
+    int64_t audioSampleFrames = 0;
     // What the user picks in the export dialog; what is not named keeps the exporter's default.
     std::optional<int> quality;
     bool alpha = false;

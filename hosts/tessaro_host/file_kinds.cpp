@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -74,13 +75,47 @@ void refuseUnseekableOutput(const std::string& path)
                              ": a movie is written with seeks, which it does not take");
 }
 
-void refuseAppendingOutput(const std::string& path)
+std::optional<host_support::StartedDescriptor> outputDescriptor(const std::string& path)
+{
+    try {
+        return host_support::startedDescriptorFor(path);
+    } catch (const std::runtime_error& error) {
+        throw CommandRefused(error.what());
+    }
+}
+
+void refuseMovieNotBeginningItsFile(const std::string& path)
+{
+    const std::optional<host_support::StartedDescriptor> descriptor = outputDescriptor(path);
+    if (!descriptor || descriptor->type != S_IFREG)
+        return;
+    const std::string is = path + " is " + host_support::descriptorWords(descriptor->number);
+    struct stat messages {};
+    if (::fstat(STDERR_FILENO, &messages) == 0 && messages.st_dev == descriptor->device &&
+        messages.st_ino == descriptor->inode)
+        throw CommandRefused(is + (descriptor->number == STDERR_FILENO ? "" : ", sent where standard error is") +
+                             ": the program's messages would be written into the movie");
+    const int flags = ::fcntl(descriptor->number, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND))
+        throw CommandRefused(is + ", sent to a file for appending (>>): a movie cannot follow what the file holds, "
+                                  "and its writer would empty it first");
+    if (const off_t at = ::lseek(descriptor->number, 0, SEEK_CUR); at > 0)
+        throw CommandRefused(is + ", sent to a file already written up to byte " + std::to_string(at) +
+                             ": a movie must begin its file, and its writer would empty what comes before it");
+}
+
+bool FileState::operator==(const FileState& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<FileState> fileStateOf(const std::string& path)
 {
     const std::optional<struct stat> status = statusOf(path);
-    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-    if (status && S_ISREG(status->st_mode) && isStandardOutput(path) && flags >= 0 && (flags & O_APPEND))
-        throw CommandRefused(path + " is standard output, sent to a file for appending (>>): a movie cannot follow "
-                                    "what the file holds, and its writer would empty it first");
+    if (!status)
+        return std::nullopt;
+    return FileState{status->st_dev, status->st_ino, status->st_size, status->st_mtim};
 }
 
 bool isStandardOutput(const std::string& path)

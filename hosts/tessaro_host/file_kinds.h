@@ -1,6 +1,11 @@
 #pragma once
 
+#include "hosts/output_files/started_descriptors.h"
+
+#include <sys/types.h>
+
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -26,10 +31,30 @@ std::string whatTheInputHoldsNow(const std::string& path, uint64_t unitBytes, co
 // seeks, which they do not take (and opening a pipe nobody reads blocks for ever).
 void refuseUnseekableOutput(const std::string& path);
 
-// Throws CommandRefused when the movie `path` is standard output sent to a file for appending
-// (`>>`): a movie begins at the file's start, and its writer would empty what the user asked to
-// keep before it.
-void refuseAppendingOutput(const std::string& path);
+// The descriptor the program was started with that the output `path` is written through
+// (host_support::startedDescriptorFor); throws CommandRefused, with the reason, when the path names
+// one it was not started with or one not open for writing.
+std::optional<host_support::StartedDescriptor> outputDescriptor(const std::string& path);
+
+// Throws CommandRefused when the movie `path` is the file of a descriptor the program was started
+// with (outputDescriptor) and the movie would not begin it: the descriptor appends (`>>`) or stands
+// past the file's start (`{ echo header; tessaro-host export /dev/stdout; } > f`), and the movie's
+// writer, which opens the file anew, would empty what the user asked to keep; or the file is
+// standard error's, where the program's own messages would land inside the movie.
+void refuseMovieNotBeginningItsFile(const std::string& path);
+
+// A file's identity and the marks its writes leave: which file, how long, when last written.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileState& other) const;
+};
+
+// The state of the file `path` leads to; none when it cannot be found.
+std::optional<FileState> fileStateOf(const std::string& path);
 
 // Whether `path` is the file the program's standard output goes to (/dev/stdout, or the file
 // standard output was sent to under its own name).

@@ -147,12 +147,26 @@ void makeOutputs(const ImportOptions& options, std::optional<ImportOutputs>& out
     }
 }
 
+// Why the movie is not to be trusted as read: it is not the file it was when the import began, or
+// holds other bytes (rewritten in place); empty when it is as it was.
+std::string changedSince(const std::string& movie, const std::optional<FileState>& began)
+{
+    if (fileStateOf(movie) == began)
+        return {};
+    return movie + " changed while it was read: it was rewritten or replaced after the import began, so what was "
+                   "read of it may be of two movies";
+}
+
 } // namespace
 
 ImportReport runImport(const ImportOptions& options)
 {
+    requirePluginFolder(options.plugins);
     requireRegularFile(options.input, "the movie to import");
     pluginFileName(options.input, "the movie to import");
+    outputDescriptor(options.output);
+    if (!options.audioOutput.empty())
+        outputDescriptor(options.audioOutput);
     refuseWritingOverInputs({options.output, options.audioOutput}, {options.input});
     refuseWritingOverSettings({options.output, options.audioOutput});
     refuseOneFileForTwoOutputs("--out", options.output, "--audio-out", options.audioOutput);
@@ -167,6 +181,8 @@ ImportReport runImport(const ImportOptions& options)
     std::optional<ImportOutputs> outputs;
     std::string failure;
     bool refused = false;
+    // Taken before the importer first opens the movie: whatever is done to it from here on is seen.
+    const std::optional<FileState> began = fileStateOf(options.input);
     try {
         ImportedMovie movie(host, importer, options.input);
         describe(movie.info(), report);
@@ -185,6 +201,11 @@ ImportReport runImport(const ImportOptions& options)
         refused = true;
     } catch (const std::exception& error) {
         failure = error.what();
+    }
+    // What was read of a movie that changed meanwhile is no import of it, even when it read whole.
+    if (const std::string changed = changedSince(options.input, began); !changed.empty()) {
+        failure = failure.empty() ? changed : failure + "\n" + changed;
+        refused = false;
     }
     // Whatever the way out, the importer gives back all it was lent.
     const std::string left = host.outstanding();

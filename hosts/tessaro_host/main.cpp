@@ -9,6 +9,8 @@
 #include "plugin_log_relay.h"
 #include "shown_names.h"
 
+#include "hosts/output_files/started_descriptors.h"
+
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -69,6 +71,8 @@ int importCommand(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    // Before the program opens anything of its own: the descriptors open now are the user's.
+    host_support::noteStartedDescriptors();
     // FFmpeg warns on every open that it has no decoder for the codec's samples; that is expected.
     av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> words(argv + 1, argv + argc);

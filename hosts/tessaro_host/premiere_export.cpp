@@ -62,10 +62,10 @@ private:
 // the source cannot give fails the export, and is said why.
 class SourceSound : public premiere_host::SequenceSound {
 public:
-    SourceSound(const std::string& rawPcm, int channels) : rawPcm_(rawPcm)
+    SourceSound(const std::string& rawPcm, int channels, int64_t sampleFrames) : rawPcm_(rawPcm)
     {
         if (!rawPcm.empty())
-            raw_ = makeRawPcm(rawPcm, channels);
+            raw_ = makeRawPcm(rawPcm, channels, sampleFrames);
     }
 
     bool render(int64_t first, uint32_t count, float sampleRate, float* const* channels, int channelCount) override
@@ -182,7 +182,7 @@ ExportReport runPremiereExport(const ExportOptions& options, const std::string& 
     const SourcePictures& rendered = *sourcePictures;  // the host's from here on
     host.renderLoop().setPictures(std::move(sourcePictures));
     const int channels = options.audioChannels.value_or(kDefaultChannels);
-    auto sourceSound = std::make_unique<SourceSound>(options.audio, channels);
+    auto sourceSound = std::make_unique<SourceSound>(options.audio, channels, options.audioSampleFrames);
     const SourceSound& heard = *sourceSound;  // the host's from here on
     host.sequenceAudio().setSound(std::move(sourceSound));
     const premiere_host::PluginLibrary plugin(pluginLibrary(pluginFolder(options.pluginDir), "TessaroPremierePlugin"));

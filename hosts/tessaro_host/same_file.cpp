@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -31,35 +32,51 @@ std::set<std::string> mappedFiles()
     return files;
 }
 
-// Where a name of a file still to be made leads: its links followed, its folder's spelling made
-// plain.
-std::filesystem::path placeOf(const std::string& path)
+// Where a file still to be made would be: the folder its name's links lead to, as the kernel finds
+// it (whatever path, link or mount names it), and its name there.
+struct Place {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+
+    bool operator==(const Place&) const = default;
+};
+
+std::optional<Place> placeOf(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::absolute(host_support::linkTarget(path), error);
-    const std::filesystem::path place = std::filesystem::weakly_canonical(target, error);
-    return error ? target.lexically_normal() : place;
+    const std::filesystem::path target = host_support::linkTarget(path);
+    const std::string name = target.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const std::filesystem::path folder = target.parent_path();
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return Place{status.st_dev, status.st_ino, name};
 }
 
-bool oneFile(const std::string& a, const std::string& b)
+// Whether two paths name one file: one that is there (the same device and inode), or one still to
+// be made (the same place).
+bool oneFileFound(const std::string& a, const std::string& b, bool devicesCount)
 {
     struct stat first {};
     struct stat second {};
-    const bool firstFound = stat(a.c_str(), &first) == 0;
-    const bool secondFound = stat(b.c_str(), &second) == 0;
+    const bool firstFound = ::stat(a.c_str(), &first) == 0;
+    const bool secondFound = ::stat(b.c_str(), &second) == 0;
     if (firstFound && secondFound)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino && !S_ISCHR(first.st_mode);
-    return !firstFound && !secondFound && placeOf(a) == placeOf(b);
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino &&
+               (devicesCount || !S_ISCHR(first.st_mode));
+    if (firstFound || secondFound)
+        return false;
+    const std::optional<Place> firstPlace = placeOf(a);
+    return firstPlace && firstPlace == placeOf(b);
 }
 
 } // namespace
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {};
-    struct stat second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return oneFileFound(a, b, true);
 }
 
 void refuseWritingOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs)
@@ -91,7 +108,7 @@ void refuseWritingOverLoadedFiles(const std::vector<std::string>& outputs)
 void refuseOneFileForTwoOutputs(const std::string& firstOption, const std::string& first,
                                 const std::string& secondOption, const std::string& second)
 {
-    if (!first.empty() && !second.empty() && oneFile(first, second))
+    if (!first.empty() && !second.empty() && oneFileFound(first, second, false))
         throw CommandRefused(firstOption + " " + first + " and " + secondOption + " " + second +
                              " are one file: refusing to write one output over the other");
 }

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-// Whether two paths name one file: the same device and inode, whatever the names (links, "./",
-// other spellings). False when either cannot be found.
+// Whether two paths name one file, whatever the names (links, "./", other spellings, a folder
+// mounted twice): one that is there (the same device and inode), or one still to be made (the
+// same name in the same folder, the folders compared by device and inode). False when one is
+// there and the other is not.
 bool sameFile(const std::string& a, const std::string& b);
 
 // Throws CommandRefused when an output is the same file as one of the inputs: the output is

@@ -40,18 +40,21 @@ private:
 // short one.
 class RawPcm : public SoundSource {
 public:
-    RawPcm(const std::string& path, int channels)
-        : file_(path, std::ios::binary), channels_(channels), frameBytes_(size_t(channels) * 2)
+    RawPcm(const std::string& path, int channels, int64_t sampleFrames)
+        : file_(path, std::ios::binary), channels_(channels), frameBytes_(size_t(channels) * 2),
+          available_(sampleFrames)
     {
+        // The file may have been cut between the command's check and now: the sound it held then
+        // is the sound asked for, and is not to be taken for a short file followed by silence.
         std::error_code error;
         const uintmax_t bytes = std::filesystem::file_size(path, error);
-        if (!file_ || error)
-            throw std::runtime_error("cannot read " + path);
-        available_ = int64_t(bytes / frameBytes_);
+        whole_ = file_.is_open() && !error && bytes / frameBytes_ >= uintmax_t(available_);
     }
 
     std::optional<int64_t> render(int64_t first, int64_t frames, std::vector<int16_t>& samples) override
     {
+        if (!whole_)
+            return std::nullopt;
         const int64_t wanted = std::clamp<int64_t>(available_ - first, 0, frames);
         bytes_.resize(size_t(wanted) * frameBytes_);
         file_.clear();
@@ -74,19 +77,22 @@ private:
     std::ifstream file_;
     int channels_;
     size_t frameBytes_;
-    int64_t available_ = 0;
+    int64_t available_;
+    bool whole_ = false;  // the file held all of the sound when it was opened
     std::vector<uint8_t> bytes_;
 };
 
 } // namespace
 
-void requireWholeSampleFrames(const std::string& path, int channels)
+int64_t requireWholeSampleFrames(const std::string& path, int channels)
 {
     std::error_code error;
     const uintmax_t bytes = path.empty() ? 0 : std::filesystem::file_size(path, error);
     const auto frameBytes = uintmax_t(channels) * 2;
-    if (error || bytes % frameBytes == 0)
-        return;
+    if (error)
+        return 0;
+    if (bytes % frameBytes == 0)
+        return int64_t(bytes / frameBytes);
     throw CommandRefused(path + " holds " + std::to_string(bytes / frameBytes) + " sample frames of " +
                          std::to_string(channels) + "-channel 16-bit sound and " + std::to_string(bytes % frameBytes) +
                          " bytes more: not a whole number of sample frames (is --audio-channels right?)");
@@ -97,9 +103,9 @@ std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate)
     return std::make_unique<Tone>(channels, sampleRate);
 }
 
-std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels)
+std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels, int64_t sampleFrames)
 {
-    return std::make_unique<RawPcm>(path, channels);
+    return std::make_unique<RawPcm>(path, channels, sampleFrames);
 }
 
 std::string missingSoundReason(const std::string& path, int channels, int64_t first)

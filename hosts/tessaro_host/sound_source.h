@@ -20,21 +20,21 @@ public:
 // The channels of the sequence's sound, and so of --audio, unless --audio-channels names others.
 constexpr int kDefaultChannels = 2;
 
-// Throws CommandRefused, naming the file and the counts, when the raw 16-bit PCM file at `path`
-// (of `channels` channels) ends inside a sample frame: the channels are likely not the file's,
-// and the sound would be heard wrong. Nothing is checked for an empty path, or a file that cannot
-// be measured (its reader says it cannot read it).
-void requireWholeSampleFrames(const std::string& path, int channels);
+// The sample frames the raw 16-bit PCM file at `path` (of `channels` channels) holds, measured
+// once, when the command is checked: the sound the export takes from it. Throws CommandRefused,
+// naming the file and the counts, when it ends inside a sample frame: the channels are likely not
+// the file's, and the sound would be heard wrong. 0 for an empty path, or a file that cannot be
+// measured (its reader says it cannot read it).
+int64_t requireWholeSampleFrames(const std::string& path, int channels);
 
 // A 440 Hz tone, a little louder in the first channel.
 std::unique_ptr<SoundSource> makeTone(int channels, int sampleRate);
 
-// Raw interleaved signed 16-bit little-endian PCM from a regular file, read as it is rendered
-// (what a file cut inside a sample frame holds after its last whole one is not sound). The sound
-// is as long as the file was when opened: silence after it, and nullopt for a read of it that the
-// file, cut short since, can no longer give. Throws std::runtime_error "cannot read " + path when
-// the file cannot be opened.
-std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels);
+// Raw interleaved signed 16-bit little-endian PCM from a regular file, read as it is rendered.
+// The sound is `sampleFrames` long, as the file was when the command checked it
+// (requireWholeSampleFrames): silence after it, and nullopt for any of it that the file cannot
+// give, should it have been cut short since, or be gone, before it was opened or after.
+std::unique_ptr<SoundSource> makeRawPcm(const std::string& path, int channels, int64_t sampleFrames);
 
 // Why the sound from sample frame `first` of the export's raw PCM file `path` (of `channels`
 // channels) could not be had, for the user: the file as it is now, cut short during the export or

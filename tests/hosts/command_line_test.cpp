@@ -67,6 +67,10 @@ TEST(ExportOptions, RefusesWhatNoHostWouldSend)
         {"a.mov", "--frames", "12abc"},
         {"a.mov", "--video", "--audio", "x.pcm"},  // a forgotten value, not a file named "--audio"
         {"a.mov", "--size", "-h"},
+        // A variable left unset: no file is named, and no default is meant.
+        {"a.mov", "--audio", ""},
+        {"a.mov", "--video", ""},
+        {"a.mov", "--plugins", ""},
     };
     for (const auto& words : bad)
         EXPECT_THROW(parseExportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
@@ -122,7 +126,9 @@ TEST(ImportOptions, NeedAMovieAndAnOutput)
                          {"in.mov", "--out", "x", "--async", "--ahead", "0"},
                          {"in.mov", "--out", "x", "--async", "--ahead", "257"},
                          {"in.mov", "--out", "-h"},
-                         {"in.mov", "--out", "x", "--first", "-1"}};
+                         {"in.mov", "--out", "x", "--first", "-1"},
+                         {"in.mov", "--out", ""},
+                         {"in.mov", "--out", "x", "--audio-out", ""}};
     for (const auto& words : bad)
         EXPECT_THROW(parseImportOptions(words), std::invalid_argument) << ::testing::PrintToString(words);
 }

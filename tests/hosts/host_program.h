@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -60,6 +62,68 @@ inline movie_test::ProgramResult runWhile(const std::string& limit, const std::f
                                                            TESSARO_HOST_PATH} +
                                   arguments);
 }
+
+// Whether strace can follow a program here: it needs the kernel's process tracing, which a
+// container may withhold.
+inline bool canTrace()
+{
+    static const bool can = movie_test::runProgram({"strace", "-o", "/dev/null", "true"}).exitCode == 0;
+    return can;
+}
+
+// Runs tessaro-host under strace, which acts on the `when`-th open of `path` (a folder's opens count
+// those of names in it, made through the folder's descriptor): `inject` is strace's injection,
+// "delay_exit=MICROSECONDS" to hold the program once the file is open, or "signal=SIG" to send it
+// a signal as the open returns, before it can do anything with the file. The moments a command
+// cannot be caught at with a sleep. While an open is held, the shell command `action` runs.
+// Strace's account of the opens goes to `log`; the exit status is the program's. LeakSanitizer
+// cannot work under a tracer: a program built with it looks for leaks on every other run.
+inline movie_test::ProgramResult runTraced(const std::filesystem::path& path, int when, const std::string& inject,
+                                           const std::string& action, const std::filesystem::path& log,
+                                           const std::vector<std::string>& arguments)
+{
+    const std::string script = "path=$1 when=$2 inject=$3 action=$4 log=$5; shift 5\n"
+                               "rm -f \"$log\"\n"
+                               "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+                               "strace -f -o \"$log\" -P \"$path\" -e trace=openat \\\n"
+                               "  -e inject=openat:$inject:when=$when \"$@\" & p=$!\n"
+                               "if [ -n \"$action\" ]; then\n"
+                               "  until grep -qF '(DELAYED)' \"$log\" 2>/dev/null || ! kill -0 $p 2>/dev/null; do\n"
+                               "    sleep 0.01\n"
+                               "  done\n"
+                               "  eval \"$action\"\n"
+                               "fi\n"
+                               "wait $p\n";
+    return movie_test::runProgram(std::vector<std::string>{"sh", "-c", script, "sh", path.string(),
+                                                           std::to_string(when), inject, action, log.string(),
+                                                           TESSARO_HOST_PATH} +
+                                  arguments);
+}
+
+// A file system mounted over a folder for as long as this lives, where the system lets the test
+// mount one (mount(2)'s arguments): a small disk, or a folder mounted a second time.
+class Mounted {
+public:
+    Mounted(const std::string& source, const std::filesystem::path& at, const char* type, unsigned long flags,
+            const std::string& options = "")
+        : at_(at)
+    {
+        mounted_ = ::mount(source.c_str(), at.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) == 0;
+    }
+    ~Mounted()
+    {
+        if (mounted_)
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
 
 // The names of what a folder holds.
 inline std::set<std::string> namesIn(const std::filesystem::path& folder)

@@ -152,4 +152,46 @@ TEST(TessaroHostAsync, AMovieReplacedWhileItIsReadIsNeverMixed)
     EXPECT_GT(refused, 0);
 }
 
+// The movie is rewritten in place, the same file with another movie's bytes, while the program
+// reads it: the moment is held with strace at an open of the movie (the importer's, on either road;
+// the asynchronous importer's own, second, on that road). The import fails, saying so, and its
+// outputs are as they were: what was read may be of both movies, and nothing on the file's name
+// tells the importer.
+TEST(TessaroHostAsync, AMovieRewrittenInPlaceWhileItIsReadFailsTheImport)
+{
+    if (!host_test::canTrace())
+        GTEST_SKIP() << "strace cannot follow a program here";
+    TempDir dir;
+    const Words shape{"--size", "96x64", "--frames", "12", "--rate", "1/4"};
+    writeFile(dir / "pictures.rgba", std::string(96 * 64 * 4 * 12, '\x50'));
+    const fs::path first = dir / "first.mov", second = dir / "second.mov";
+    runHost(Words{"export", first.string()} + shape);
+    runHost(Words{"export", second.string()} + shape + Words{"--video", (dir / "pictures.rgba").string()});
+    const fs::path movie = dir / "movie.mov";
+    const fs::path pictures = dir / "pictures.rgba64", sound = dir / "sound.pcm";
+    const struct {
+        const char* what;
+        Words options;
+        int open;  // the open the rewrite comes after
+    } rows[] = {
+        {"read one frame at a time, rewritten once the importer has opened it", {}, 1},
+        {"read ahead, rewritten once the asynchronous importer has opened it", {"--async"}, 2},
+    };
+    for (const auto& row : rows) {
+        fs::copy_file(first, movie, fs::copy_options::overwrite_existing);
+        writeFile(pictures, "the user's frames");
+        writeFile(sound, "the user's sound");
+        const ProgramResult result = host_test::runTraced(
+            movie, row.open, "delay_exit=2000000", "cp '" + second.string() + "' '" + movie.string() + "'",
+            dir / "trace.log",
+            Words{"import", movie.string(), "--out", pictures.string(), "--audio-out", sound.string()} + row.options);
+        EXPECT_NE(readFile(dir / "trace.log").find("(DELAYED)"), std::string::npos) << row.what;
+        EXPECT_EQ(result.exitCode, 1) << row.what << "\n" << result.err;
+        EXPECT_NE(result.err.find(movie.string() + " changed while it was read"), std::string::npos)
+            << row.what << "\n" << result.err;
+        EXPECT_EQ(readFile(pictures), "the user's frames") << row.what;
+        EXPECT_EQ(readFile(sound), "the user's sound") << row.what;
+    }
+}
+
 } // namespace

@@ -164,15 +164,17 @@ TEST(TessaroHost, ExportFindsThePluginWhereItIsTold)
 {
     TempDir dir;
     const std::string built = TESSARO_PLUGIN_FOLDER;
+    // A folder that is not there is refused, naming where the program was told of it.
     const struct {
         const char* environment;  // null: unset
         const char* option;       // null: not given
         int exitCode;
+        const char* toldBy;
     } cases[] = {
-        {nullptr, nullptr, 0},
-        {"/nonexistent", nullptr, 1},
-        {"/nonexistent", built.c_str(), 0},
-        {built.c_str(), "/nonexistent", 1},
+        {nullptr, nullptr, 0, ""},
+        {"/nonexistent", nullptr, 2, "TESSARO_PLUGIN_DIR"},
+        {"/nonexistent", built.c_str(), 0, ""},
+        {built.c_str(), "/nonexistent", 2, "--plugins"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv{TESSARO_HOST_PATH, "export", (dir / "found.mov").string(), "--size", "32x16",
@@ -190,7 +192,8 @@ TEST(TessaroHost, ExportFindsThePluginWhereItIsTold)
         EXPECT_EQ(result.exitCode, c.exitCode) << (c.environment ? c.environment : "-") << " "
                                                << (c.option ? c.option : "-") << "\n" << result.err;
         if (c.exitCode != 0) {
-            EXPECT_NE(result.err.find("cannot load /nonexistent/TessaroPremierePlugin/TessaroPremierePlugin.so"),
+            EXPECT_NE(result.err.find("cannot load plug-ins from /nonexistent (" + std::string(c.toldBy) +
+                                      "): No such file or directory"),
                       std::string::npos)
                 << result.err;
         }
@@ -278,15 +281,15 @@ TEST(TessaroHost, ImportFindsThePluginWhereItIsTold)
     runHost({"export", movie.string(), "--size", "16x16", "--frames", "1", "--no-audio"});
     const std::string out = (dir / "out.rgba64").string();
     const auto nowhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out, "--plugins", "/nowhere"});
-    EXPECT_EQ(nowhere.exitCode, 1);
-    EXPECT_NE(nowhere.err.find("cannot load /nowhere/TessaroPremierePlugin/TessaroPremierePlugin.so"),
-              std::string::npos)
-        << nowhere.err;
+    EXPECT_EQ(nowhere.exitCode, 2);
+    EXPECT_NE(nowhere.err.find("cannot load plug-ins from /nowhere (--plugins)"), std::string::npos) << nowhere.err;
 
-    setenv("TESSARO_PLUGIN_DIR", "/elsewhere", 1);
+    // A folder that holds no plug-in fails where the plug-in is looked for.
+    setenv("TESSARO_PLUGIN_DIR", dir.path().c_str(), 1);
     const auto elsewhere = runProgram({TESSARO_HOST_PATH, "import", movie.string(), "--out", out});
     EXPECT_EQ(elsewhere.exitCode, 1);
-    EXPECT_NE(elsewhere.err.find("cannot load /elsewhere/"), std::string::npos) << elsewhere.err;
+    EXPECT_NE(elsewhere.err.find("cannot load " + dir.path().string() + "/TessaroPremierePlugin/"), std::string::npos)
+        << elsewhere.err;
     runHost({"import", movie.string(), "--out", out, "--plugins", TESSARO_PLUGIN_FOLDER});
     unsetenv("TESSARO_PLUGIN_DIR");
 }

@@ -292,7 +292,7 @@ TEST(TessaroHostFailures, HelpSaysWhatEachCommandTakes)
         {{"export", "--help"},
          {"--host premiere|aftereffects", "(default premiere)", "--size WxH", "each side 1 to 16384", "1920x1080)",
           "--frames N", "1 to 10000000", "--quality 1..5", "--dialog [STEPS|@FILE]",
-          "only\nonce the export has succeeded", "1 the export failed (OUT.mov is as\nit was)"}},
+          "only once the export has succeeded", "1 the export failed (OUT.mov is as it was)"}},
         {{"export", "out.mov", "-h"},
          {"--rate N/D", "(default 30000/1001)", "at least 1/65536", "sound at least 1/60", "most 32767",
           "2145338 frames are taken at 30000/1001, 1459413 with\n", "sound at 44100 Hz, one at 1/65536"}},

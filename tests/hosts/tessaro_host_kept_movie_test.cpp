@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,35 +100,30 @@ protected:
     std::string oldBytes_;
 };
 
-// A small disk mounted over a folder for as long as it lives, where the system lets the test mount
-// one.
-class SmallDisk {
-public:
-    SmallDisk(const fs::path& folder, uintmax_t bytes) : folder_(folder)
-    {
-        const std::string options = "size=" + std::to_string(bytes);
-        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-};
+// The `when`-th open in strace's account, with what follows it to the next open.
+std::string nthOpen(const std::string& log, int when)
+{
+    size_t at = std::string::npos;
+    for (int open = 0; open < when; ++open)
+        if ((at = log.find("openat(", at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+            return {};
+    return log.substr(at, log.find("openat(", at + 1) - at);
+}
 
 TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
 {
     const std::string video = video_.string();
     const fs::path sound = dir_ / "sound.pcm";
     writeFile(sound, "");
+    // A row run under strace, which acts on the `when`-th open of --audio or of a name in the movie's
+    // folder (host_test::runTraced), the action running while that open is held; the open is one
+    // that `shows` in strace's account.
+    struct Trace {
+        enum Of { kNone, kAudio, kFolder } of = kNone;
+        int when = 0;
+        const char* inject = "";
+        const char* shows = "";
+    };
     const struct {
         const char* what;
         std::optional<std::string> host;  // none: both
@@ -141,6 +135,7 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
         std::string reason;
         bool namesTheMovie = true;  // the reason is the movie's
         int runs = 1;               // more for a race that a fault loses only now and then
+        Trace trace = {};
     } rows[] = {
         {"a file-size limit of 128 KiB", {}, {"--no-audio"}, "ulimit -f 256", "", false, 1, "File too large"},
         {"a disk that fills", {}, {"--no-audio"}, "", "", true, 1, "No space left on device"},
@@ -151,8 +146,18 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
          {"--audio", sound.string(), "--audio-rate", "48000", "--audio-channels", "6"}, "",
          "truncate -s " + std::to_string(48000 * kSoundFrameBytes) + " '" + sound.string() + "'", false, 1,
          sound.string() + " could not be read: it holds 48000 sample frames now"},
+        // Cut once the command has measured it, before the host has begun reading it: its second open.
+        {"--audio cut short between the command's check and the host's open", {},
+         {"--audio", sound.string(), "--audio-rate", "48000", "--audio-channels", "6"}, "",
+         "truncate -s " + std::to_string(48000 * kSoundFrameBytes) + " '" + sound.string() + "'", false, 1,
+         sound.string() + " could not be read: it holds 48000 sample frames now", true, 1,
+         {Trace::kAudio, 2, "delay_exit=2000000", "(DELAYED)"}},
         {"stopped by a termination", {}, {"--no-audio"}, "", "kill -TERM $p", false, 128 + SIGTERM, "", false},
         {"stopped by a hang-up", {}, {"--no-audio"}, "", "kill -HUP $p", false, 128 + SIGHUP, "", false},
+        // The signal comes as the exclusive open that makes the hidden movie returns: the folder's
+        // own open is the first.
+        {"stopped by a termination the moment the new movie is made", {}, {"--no-audio"}, "", "", false,
+         128 + SIGTERM, "", false, 1, {Trace::kFolder, 2, "signal=SIGTERM", "O_EXCL"}},
         // The second lands on another thread while the first one's handler removes the movie.
         {"stopped by two terminations at once", {}, {"--no-audio"}, "", "kill -TERM $p; kill -TERM $p", false,
          128 + SIGTERM, "", false, 6},
@@ -164,8 +169,9 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
         // The soft limit: at the hard one the system ends the program outright, as the README says.
         {"a CPU time limit of a second", {}, {"--no-audio"}, "ulimit -c 0; ulimit -S -t 1", "", false,
          128 + SIGXCPU, "", false},
-        {"a plug-in that cannot be loaded", {}, {"--no-audio", "--plugins", "/nowhere"}, "", "", false, 1,
-         "cannot load /nowhere/", false},
+        // A folder that holds no plug-in (one that is not there is refused first).
+        {"a plug-in that cannot be loaded", {}, {"--no-audio", "--plugins", dir_.path().string()}, "", "", false, 1,
+         "cannot load " + dir_.path().string() + "/", false},
         {"a movie the output module refuses at its start", "aftereffects",
          {"--frames", "2", "--audio-bytes", "2", "--audio-unsigned"}, "", "", false, 2,
          "unsupported audio format: unsigned 16-bit samples"},
@@ -182,18 +188,30 @@ TEST_F(OldMovie, AnExportThatFailsOrIsStoppedKeepsIt)
             fs::remove_all(folder);
             fs::create_directory(folder);
             // Room for the old movie and a little of the new.
-            std::optional<SmallDisk> disk;
+            std::optional<host_test::Mounted> disk;
             if (row.smallDisk)
-                disk.emplace(folder, oldBytes_.size() + (256u << 10));
+                disk.emplace("tmpfs", folder, "tmpfs", 0, "size=" + std::to_string(oldBytes_.size() + (256u << 10)));
             if (disk && !disk->mounted()) {
                 std::cerr << what << ": skipped, no small disk can be mounted here\n";
                 continue;
             }
             putOldMovie(folder);
             const fs::path movie = folder / "old.mov";
-            const ProgramResult result = host_test::runWhile(
-                row.limit, folder, row.action,
-                Words{"export", movie.string(), "--host", host} + sequenceOf(video_) + row.more);
+            const Words command = Words{"export", movie.string(), "--host", host} + sequenceOf(video_) + row.more;
+            if (row.trace.of != Trace::kNone && !host_test::canTrace()) {
+                std::cerr << what << ": skipped, strace cannot follow a program here\n";
+                continue;
+            }
+            const fs::path log = dir_ / "trace.log";
+            const ProgramResult result =
+                row.trace.of == Trace::kNone
+                    ? host_test::runWhile(row.limit, folder, row.action, command)
+                    : host_test::runTraced(row.trace.of == Trace::kAudio ? sound : folder, row.trace.when,
+                                           row.trace.inject, row.action, log, command);
+            if (row.trace.of != Trace::kNone) {
+                EXPECT_NE(nthOpen(readFile(log), row.trace.when).find(row.trace.shows), std::string::npos)
+                    << what << "\n" << readFile(log);
+            }
             EXPECT_EQ(result.exitCode, row.exitCode) << what << "\n" << result.err;
             EXPECT_NE(result.err.find(row.reason), std::string::npos) << what << "\n" << result.err;
             if (row.namesTheMovie) {

@@ -5,15 +5,18 @@
 // for both outputs; and a name the plug-ins cannot be handed unchanged is refused.
 
 #include "tests/hosts/host_program.h"
+#include "tests/movie/movie_probe.h"
 #include "tests/movie/program_runner.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -221,60 +224,206 @@ TEST(TessaroHostOutputs, StandardOutputKeptFilesOneFileAndNames)
 }
 
 // What the user would lose is refused before anything is written, with exit status 2 and the
-// reason: an input given as the output, a movie written over what the user appends to, and names
-// of no file.
-TEST(TessaroHostOutputs, InputsAndAppendedFilesAreNotWrittenOver)
+// reason: an input given as the output; an output with no name, or a plug-ins folder that is none;
+// a movie that would not begin the file of the descriptor it is written through, or would share it
+// with the program's messages; a descriptor the command was not given; and one file under two
+// names, the plug-ins' settings among them, whether it is there yet or still to be made.
+TEST(TessaroHostOutputs, WhatTheUserWouldLoseIsRefusedFirst)
 {
     TempDir dir;
     const std::string movie = (dir / "in.mov").string();
     ASSERT_EQ(host_test::tessaroHost({"export", movie, "--size", "64x48", "--frames", "2"}).exitCode, 0);
+    // One folder under two names, outside the folder each row makes anew.
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "two");
+    const host_test::Mounted twice((dir / "one").string(), dir / "two", nullptr, MS_BIND);
     const fs::path folder = dir / "files";
     const auto file = [&](const std::string& name) { return (folder / name).string(); };
-    // The user's files, as they must stay; the plug-ins' settings are in the folder the program is told.
+    // The user's files, as they must stay; the plug-ins' settings are in the folder the program is
+    // told, and `fresh` is a settings folder whose file is still to be written.
+    constexpr const char* kLog = "the user's log\n";
     const std::map<std::string, std::string> kept = {
-        {"steps.txt", "Quality=Best,OK\n"}, {"Keelstone/config.json", "{}\n"}, {"appended.log", "the user's log\n"}};
+        {"steps.txt", "Quality=Best,OK\n"}, {"Keelstone/config.json", "{}\n"}, {"appended.log", kLog}};
     const Words small = {"--size", "64x48", "--frames", "2"};
-    const std::string appending = " >> '" + file("appended.log") + "'";
+    constexpr const char* kRun = "exec \"$@\"";
     const struct {
         const char* what;
         Words arguments;
-        std::string redirection;
+        std::string shell;  // in the folder, with its settings; "$@" is the command
         std::string reason;
+        std::map<std::string, std::string> changed = {};  // by the shell itself
+        bool needsTheSecondMount = false;
     } rows[] = {
         {"an After Effects export over its dialog script",
-         Words{"export", file("steps.txt"), "--host", "aftereffects", "--dialog", "@" + file("steps.txt")} + small, "",
+         Words{"export", file("steps.txt"), "--host", "aftereffects", "--dialog", "@" + file("steps.txt")} + small,
+         kRun,
          file("steps.txt") + " is the input " + file("steps.txt") + " (the same file): refusing to write over it"},
-        {"an export over the plug-ins' settings file", Words{"export", file("Keelstone/config.json")} + small, "",
+        {"an export over the plug-ins' settings file", Words{"export", file("Keelstone/config.json")} + small, kRun,
          " is the plug-ins' settings file " + file("Keelstone/config.json") + ": refusing to write over it"},
         {"an import over the plug-ins' settings file",
-         {"import", movie, "--out", file("new.raw"), "--audio-out", file("Keelstone/config.json")}, "",
+         {"import", movie, "--out", file("new.raw"), "--audio-out", file("Keelstone/config.json")}, kRun,
          " is the plug-ins' settings file " + file("Keelstone/config.json")},
+        {"an export where the plug-ins' settings are still to be written",
+         Words{"export", "fresh/Keelstone/config.json"} + small,
+         "XDG_CONFIG_HOME=\"$PWD/fresh\" exec \"$@\"",
+         "fresh/Keelstone/config.json is the plug-ins' settings file " + file("fresh/Keelstone/config.json")},
+        {"an import where the plug-ins' settings are still to be written, by another spelling",
+         {"import", movie, "--out", "new.raw", "--audio-out", "fresh/../fresh/Keelstone/config.json"},
+         "XDG_CONFIG_HOME=\"$PWD/fresh\" exec \"$@\"", " is the plug-ins' settings file "},
+        {"import's outputs still to be made, in one folder mounted twice",
+         {"import", movie, "--out", (dir / "one" / "x.raw").string(), "--audio-out", (dir / "two" / "x.raw").string()},
+         kRun, "are one file: refusing to write one output over the other", {}, true},
         {"a Premiere Pro export appended to a file", Words{"export", "/dev/stdout", "--host", "premiere"} + small,
-         appending, "/dev/stdout is standard output, sent to a file for appending (>>)"},
+         "exec \"$@\" >> appended.log", "/dev/stdout is standard output, sent to a file for appending (>>)"},
         {"an After Effects export appended to a file", Words{"export", "/dev/stdout", "--host", "aftereffects"} + small,
-         appending, "/dev/stdout is standard output, sent to a file for appending (>>)"},
-        {"an export to an empty name", Words{"export", ""} + small, "",
+         "exec \"$@\" >> appended.log", "/dev/stdout is standard output, sent to a file for appending (>>)"},
+        {"an export appended to a file through another descriptor", Words{"export", "/dev/fd/3"} + small,
+         "exec \"$@\" 3>> appended.log", "/dev/fd/3 is descriptor 3, sent to a file for appending (>>)"},
+        {"an export after what the shell wrote to the file", Words{"export", "/dev/stdout"} + small,
+         "{ echo header; \"$@\"; } > appended.log",
+         "/dev/stdout is standard output, sent to a file already written up to byte 7", {{"appended.log", "header\n"}}},
+        // The refusal itself is said in the file, after what it held.
+        {"an export into the file the program's messages go to", Words{"export", "/proc/self/fd/2"} + small,
+         "exec \"$@\" 2>> appended.log", "",
+         {{"appended.log", std::string(kLog) + "tessaro-host: /proc/self/fd/2 is standard error: the program's "
+                                              "messages would be written into the movie\n"}}},
+        {"an output through a descriptor the command was not given", {"import", movie, "--out", "/dev/fd/7"},
+         "exec \"$@\" 7>&-",
+         "cannot write /dev/fd/7 (it names descriptor 7, which the command was not started with)"},
+        {"an output through a descriptor open only for reading", {"import", movie, "--out", "/dev/stdin"},
+         "exec \"$@\" < steps.txt", "cannot write /dev/stdin (it names standard input, which is not open for writing)"},
+        {"an export to an empty name", Words{"export", ""} + small, kRun,
          "tessaro-host: cannot write \"\" (No such file or directory)"},
-        {"a --video that is not there", Words{"export", file("new.mov"), "--video", file("missing.rgba")} + small, "",
+        {"an import's sound to an empty name", {"import", movie, "--out", "new.raw", "--audio-out", ""}, kRun,
+         "tessaro-host: --audio-out needs a value, not an empty one"},
+        {"an import's frames to an empty name", {"import", movie, "--out", ""}, kRun,
+         "tessaro-host: --out needs a value, not an empty one"},
+        {"a plug-ins folder that is not there", Words{"export", "new.mov", "--plugins", file("nowhere")} + small, kRun,
+         "cannot load plug-ins from " + file("nowhere") + " (--plugins): No such file or directory"},
+        {"a plug-ins folder that is a file", {"import", movie, "--out", "new.raw", "--plugins", file("steps.txt")},
+         kRun, "cannot load plug-ins from " + file("steps.txt") + " (--plugins): it is not a folder"},
+        {"a --video that is not there", Words{"export", file("new.mov"), "--video", file("missing.rgba")} + small, kRun,
          "cannot read " + file("missing.rgba") + " (--video): No such file or directory"},
-        {"an --audio that is not there", Words{"export", file("new.mov"), "--audio", file("missing.s16")} + small, "",
+        {"an --audio that is not there", Words{"export", file("new.mov"), "--audio", file("missing.s16")} + small, kRun,
          "cannot read " + file("missing.s16") + " (--audio): No such file or directory"},
     };
     for (const auto& row : rows) {
+        if (row.needsTheSecondMount && !twice.mounted()) {
+            std::cerr << row.what << ": skipped, no folder can be mounted twice here\n";
+            continue;
+        }
         fs::remove_all(folder);
         fs::create_directories(folder / "Keelstone");
+        fs::create_directories(folder / "fresh" / "Keelstone");
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "one"))
+            fs::remove_all(entry.path());
         for (const auto& [name, bytes] : kept)
             writeFile(folder / name, bytes);
-        const std::string shell =
-            "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + folder.string() + "' exec \"$@\"" + row.redirection;
+        const std::string shell = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + folder.string() + "' && " +
+                                  "export XDG_CONFIG_HOME && " + row.shell;
         const ProgramResult result =
             movie_test::runProgram(Words{"sh", "-c", shell, "sh", TESSARO_HOST_PATH} + row.arguments);
         EXPECT_EQ(result.exitCode, 2) << row.what << "\n" << result.err;
         EXPECT_NE(result.err.find(row.reason), std::string::npos) << row.what << "\n" << result.err;
-        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"steps.txt", "Keelstone", "appended.log"})) << row.what;
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"steps.txt", "Keelstone", "appended.log", "fresh"}))
+            << row.what;
         EXPECT_EQ(namesIn(folder / "Keelstone"), std::set<std::string>{"config.json"}) << row.what;
-        for (const auto& [name, bytes] : kept)
-            EXPECT_EQ(readFile(folder / name), bytes) << row.what << ": " << name;
+        EXPECT_TRUE(fs::is_empty(folder / "fresh" / "Keelstone")) << row.what;
+        if (twice.mounted()) {
+            EXPECT_TRUE(fs::is_empty(dir / "one")) << row.what;
+        }
+        for (const auto& [name, bytes] : kept) {
+            const auto changed = row.changed.find(name);
+            EXPECT_EQ(readFile(folder / name), changed == row.changed.end() ? bytes : changed->second)
+                << row.what << ": " << name;
+        }
+    }
+}
+
+// An output that names a descriptor the command was started with (/dev/stderr, /dev/fd/N,
+// /proc/self/fd/N) is the user's open file, written through that descriptor: after what the file
+// holds where the descriptor appends, and back to what it held when the command fails. A movie
+// begins the file, and the descriptor stands at its end afterwards, for what the shell writes next.
+TEST(TessaroHostOutputs, DescriptorsAreWrittenThrough)
+{
+    TempDir dir;
+    const std::string in = (dir / "in.mov").string();
+    ASSERT_EQ(host_test::tessaroHost({"export", in, "--size", "64x48", "--rate", "25", "--frames", "6",
+                                      "--audio-rate", "48000"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(host_test::tessaroHost({"import", in, "--out", (dir / "frames.raw").string(), "--audio-out",
+                                      (dir / "sound.s16").string()})
+                  .exitCode,
+              0);
+    const std::string frames = readFile(dir / "frames.raw");
+    const std::string sound = readFile(dir / "sound.s16");
+    fs::copy_file(in, dir / "damaged.mov");
+    ASSERT_NO_FATAL_FAILURE(host_test::spoilFrame(dir / "damaged.mov", 5));
+    const std::string damaged = (dir / "damaged.mov").string();
+    const fs::path file = dir / "file";
+    constexpr const char* kHeld = "what the file held\n";
+    const Words small = {"--size", "64x48", "--rate", "25", "--frames", "6"};
+    // What stands between the file's start and end as a row expects them: nothing, anything (the
+    // program's messages, written to the same file), or a movie of six frames.
+    enum Between { kNothing, kAnything, kMovie };
+    const struct {
+        const char* what;
+        Words arguments;
+        std::string shell;  // "$@" is the command; $file the user's file
+        int exitCode;
+        std::string told;
+        std::string starts;  // what the file holds after, from its start
+        std::string ends;    // and at its end
+        Between between = kNothing;
+    } rows[] = {
+        {"sound appended through standard error", {"import", in, "--out", "/dev/null", "--audio-out", "/dev/stderr"},
+         "exec \"$@\" 2>> \"$file\"", 0, "", kHeld, sound, kAnything},
+        {"frames appended through descriptor 3", {"import", in, "--out", "/dev/fd/3"}, "exec \"$@\" 3>> \"$file\"", 0,
+         "", kHeld, frames},
+        {"frames through descriptor 3 by its entry in /proc",
+         {"import", in, "--out", "/proc/self/fd/3", "--audio-out", "/dev/null"}, "exec \"$@\" 3> \"$file\"", 0, "",
+         frames, ""},
+        {"a failed import appended through descriptor 3", {"import", damaged, "--out", "/dev/fd/3", "--async"},
+         "exec \"$@\" 3>> \"$file\"", 1, "could not import frame 5", kHeld, ""},
+        {"a movie through descriptor 3", Words{"export", "/dev/fd/3"} + small, "exec \"$@\" 3> \"$file\"", 0, "", "",
+         "", kMovie},
+        {"a movie through standard output, and then what the shell writes",
+         Words{"export", "/dev/stdout", "--host", "aftereffects"} + small,
+         "{ \"$@\"; echo trailer; } > \"$file\"", 0, "", "", "trailer\n", kMovie},
+        {"a failed export through standard output (a limit of 15 KiB a file)",
+         {"export", "/dev/stdout", "--size", "320x240", "--frames", "90"}, "ulimit -f 30; exec \"$@\" > \"$file\"", 1,
+         "/dev/stdout: the failed export's movie could not be removed (it is the file standard output was sent to, "
+         "which is the user's): it was emptied",
+         "", ""},
+    };
+    for (const auto& row : rows) {
+        writeFile(file, kHeld);
+        const std::string shell = "file=$1; shift; " + row.shell;
+        const ProgramResult result =
+            movie_test::runProgram(Words{"sh", "-c", shell, "sh", file.string(), TESSARO_HOST_PATH} + row.arguments);
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.what << "\n" << result.err;
+        EXPECT_NE(result.err.find(row.told), std::string::npos) << row.what << "\n" << result.err;
+        const std::string held = readFile(file);
+        if (held.size() < row.starts.size() + row.ends.size()) {
+            ADD_FAILURE() << row.what << ": it holds " << held.size() << " bytes";
+            continue;
+        }
+        EXPECT_TRUE(held.starts_with(row.starts)) << row.what << ": it holds " << held.size() << " bytes";
+        EXPECT_TRUE(held.ends_with(row.ends)) << row.what << ": it holds " << held.size() << " bytes";
+        const std::string between = held.substr(row.starts.size(), held.size() - row.starts.size() - row.ends.size());
+        if (row.between == kNothing) {
+            EXPECT_EQ(between.size(), 0u) << row.what;
+        } else if (row.between == kMovie) {
+            writeFile(dir / "movie.mov", between);
+            try {
+                EXPECT_EQ(movie_test::probe(dir / "movie.mov", {"-show_streams"}).at("streams").at(0).at("nb_frames"),
+                          "6")
+                    << row.what;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << row.what << ": " << error.what();
+            }
+        }
     }
 }
 
