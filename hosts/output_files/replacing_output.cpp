@@ -13,15 +13,12 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace host_support {
 
 namespace {
 
-// The kernel gives up after as many links in a row.
-constexpr int kMostLinksInARow = 40;
 // The longest name a folder takes.
 constexpr size_t kLongestName = 255;
 // What a new file's name adds to the output's: the leading period and "-XXXXXX".
@@ -123,22 +120,6 @@ std::string lettersOfChance()
 }
 
 } // namespace
-
-std::string linkTarget(const std::string& path)
-{
-    std::filesystem::path current = path;
-    for (int hops = 0; hops < kMostLinksInARow; ++hops) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            break;
-        std::error_code error;
-        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
-        if (error)
-            break;
-        current = to.is_absolute() ? to : current.parent_path() / to;
-    }
-    return current.string();
-}
 
 ReplacingOutput::ReplacingOutput(const std::string& path, Writer writer)
     : path_(path), writer_(writer), target_(linkTarget(path))

@@ -2,6 +2,7 @@
 
 #include "hosts/output_files/ending_signals.h"
 #include "hosts/output_files/failed_output.h"
+#include "hosts/output_files/link_chain.h"
 #include "hosts/output_files/started_descriptors.h"
 
 #include <sys/stat.h>
@@ -107,8 +108,5 @@ private:
 // given back.
 void commitTogether(const std::vector<ReplacingOutput*>& outputs);
 
-// The file a path leads to: its symbolic links followed to where they end, that place's name even
-// when nothing is there yet (a link to a file still to be made). The path itself when it is no link.
-std::string linkTarget(const std::string& path);
 
 } // namespace host_support

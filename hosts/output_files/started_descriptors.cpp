@@ -1,5 +1,7 @@
 #include "hosts/output_files/started_descriptors.h"
 
+#include "hosts/output_files/link_chain.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -10,15 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace host_support {
 
 namespace {
-
-// The kernel gives up after as many links in a row.
-constexpr int kMostLinksInARow = 40;
 
 struct Noted {
     StartedDescriptor descriptor;
@@ -105,20 +103,11 @@ void noteStartedDescriptors()
 
 std::optional<int> descriptorNamedBy(const std::string& path)
 {
-    std::filesystem::path current = path;
-    for (int hops = 0; hops < kMostLinksInARow; ++hops) {
-        // A descriptor's entry is a link too, to its file: it is recognised by its folder first.
-        const std::string name = current.filename().string();
-        if (allDigits(name) && name.size() < 10 && isOwnDescriptorFolder(current.parent_path()))
-            return std::stoi(name);
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return std::nullopt;
-        std::error_code error;
-        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
-        if (error)
-            return std::nullopt;
-        current = to.is_absolute() ? to : current.parent_path() / to;
+    // A descriptor's entry is a link too, to its file: it is recognised by its folder first.
+    for (const std::filesystem::path& name : linkChain(path)) {
+        const std::string number = name.filename().string();
+        if (allDigits(number) && number.size() < 10 && isOwnDescriptorFolder(name.parent_path()))
+            return std::stoi(number);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "after_effects_export.h"
 
 #include "command_line.h"
+#include "file_kinds.h"
 #include "host_names.h"
 #include "movie_length.h"
 #include "options_dialog.h"
@@ -18,14 +19,11 @@
 #include "hosts/after_effects/sound_samples.h"
 #include "hosts/after_effects/world_pixels.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 
 namespace {
 
@@ -84,7 +82,8 @@ class SoundChunks {
 public:
     SoundChunks(const ExportOptions& options, const ae_host::OutputSpecSettings& settings)
         : source_(options.audio.empty() ? makeTone(settings.soundChannels, int(settings.soundRate))
-                                        : makeRawPcm(options.audio, settings.soundChannels, options.audioSampleFrames)),
+                                        : makeRawPcm(options.audio, settings.soundChannels,
+                                                     options.audioSampleFrames)),
           options_(options), settings_(settings)
     {
     }
@@ -112,18 +111,6 @@ private:
     std::vector<int16_t> pcm_;
     std::string failure_;
 };
-
-// What stands at the output path (following links): none, or which file, how long and when last
-// written. A render that stops at its start and leaves it as it was has written nothing.
-using OutputState = std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>>;
-
-OutputState outputStateOf(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return std::tuple(status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
-}
 
 // A new output module with the module's defaults.
 AEIO_OutSpecH addOutputModule(ae_host::Project& project, const ae_host::OutputSpecSettings& settings)
@@ -214,7 +201,8 @@ ExportReport runAfterEffectsExport(const ExportOptions& options, const std::stri
         sources.sound = [&sound](int64_t first, int64_t count, std::vector<uint8_t>& bytes) {
             return sound(first, count, bytes);
         };
-    const OutputState before = outputStateOf(movie);
+    // A render that stops at its start and leaves the movie's file as it was has written nothing.
+    const std::optional<FileState> before = fileStateOf(movie);
     const auto start = std::chrono::steady_clock::now();
     const ae_host::RenderOutcome outcome = ae_host::RenderQueue(host, module).render(spec, sources);
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -226,7 +214,7 @@ ExportReport runAfterEffectsExport(const ExportOptions& options, const std::stri
                                     (outcome.discarded.note.empty() ? "" : "\n" + outcome.discarded.note);
         // The module refused the render at its start, with nothing written: a refusal like the
         // program's own.
-        if (outcome.failed == "AEIO_StartAdding" && outputStateOf(movie) == before)
+        if (outcome.failed == "AEIO_StartAdding" && fileStateOf(movie) == before)
             throw CommandRefused(failure);
         throw std::runtime_error(failure);
     }
